@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Text.h"
+
+namespace tavrin {
+
+// An 8-bit or multi-byte code page, the stand-in for the system ANSI code page: log files
+// without a byte-order mark are decoded in it and ADIF files are encoded in it.
+class CodePage {
+ public:
+  // `name` is an ICU converter name or alias ("windows-1252", "utf-8", "KOI8-R"...).
+  // Throws Error when ICU knows no such converter.
+  explicit CodePage(std::string_view name);
+
+  // The code page of the user's locale as the environment names it (LC_ALL, LC_CTYPE, LANG),
+  // read without touching the process locale. The C/POSIX locale counts as UTF-8.
+  static CodePage System();
+
+  // The code page for a codeset name as nl_langinfo(CODESET) reports it.
+  static CodePage FromCodeset(std::string_view codeset);
+
+  const std::string& name() const noexcept { return name_; }
+  bool IsUtf8() const noexcept { return utf8_; }
+
+  // Decodes any bytes; never fails. Ill-formed sequences become U+FFFD.
+  Text Decode(std::string_view bytes) const;
+
+  // Encodes any text; never fails. A character the code page lacks becomes its nearest
+  // equivalent, or "?" when there is none.
+  std::string Encode(TextView text) const;
+
+ private:
+  std::string name_;
+  bool utf8_;
+};
+
+}  // namespace tavrin

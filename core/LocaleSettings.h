@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Text.h"
+
+namespace tavrin {
+
+// The four values of the user's regional settings that the field conversions read.
+struct LocaleSettings {
+  char16_t decimal_separator = u'.';
+  char16_t time_separator = u':';
+  Text am = u"am";
+  Text pm = u"pm";
+
+  // The settings of the user's locale as the environment names it (LC_ALL, LC_NUMERIC,
+  // LC_TIME, LANG), read without touching the process locale; defaults where it gives none.
+  static LocaleSettings FromEnvironment();
+
+  bool operator==(const LocaleSettings&) const = default;
+};
+
+// The process-wide settings: read from the environment at first use, replaced by Reload()
+// when the system announces a change. Only the GUI thread (or the one thread of the
+// command-line converter) touches them.
+const LocaleSettings& CurrentLocaleSettings();
+void ReloadLocaleSettings();
+void SetCurrentLocaleSettings(const LocaleSettings& settings);
+
+}  // namespace tavrin

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+// All text in Tavrin is UTF-16; lengths and positions count code units.
+using Text = std::u16string;
+using TextView = std::u16string_view;
+
+// Converts well-formed or ill-formed UTF-8 to UTF-16; ill-formed sequences become U+FFFD.
+Text Utf8ToUtf16(std::string_view utf8);
+
+// Converts UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
+std::string Utf16ToUtf8(TextView text);
+
+// A text made of ASCII characters only, as the program's fixed strings are.
+Text Ascii(std::string_view ascii);
+
+}  // namespace tavrin
