@@ -5,6 +5,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include "CodePageEncoder.h"
 #include "Error.h"
 
 namespace tavrin {
@@ -85,17 +86,8 @@ Text CodePage::Decode(std::string_view bytes) const {
 }
 
 std::string CodePage::Encode(TextView text) const {
-  if (text.empty()) return {};
-  Converter converter = OpenConverter(name_);
-  UErrorCode status = U_ZERO_ERROR;
-  ucnv_setSubstChars(converter.get(), "?", 1, &status);
-  status = U_ZERO_ERROR;
-  std::string out(text.size() * static_cast<size_t>(ucnv_getMaxCharSize(converter.get())) + 16,
-                  '\0');
-  const auto length =
-      ucnv_fromUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
-                      static_cast<int32_t>(text.size()), &status);
-  out.resize(static_cast<size_t>(length));
+  std::string out;
+  CodePageEncoder(*this).Append(text, out);
   return out;
 }
 

@@ -29,8 +29,8 @@ class CodePage {
   // Decodes any bytes; never fails. Ill-formed sequences become U+FFFD.
   Text Decode(std::string_view bytes) const;
 
-  // Encodes any text; never fails. A character the code page lacks becomes its nearest
-  // equivalent, or "?" when there is none.
+  // Encodes any text, without a byte-order mark; never fails. A character the code page
+  // lacks becomes its nearest equivalent, or "?" when there is none (see CodePageEncoder).
   std::string Encode(TextView text) const;
 
  private:

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "CodePage.h"
+#include "Text.h"
+
+namespace tavrin {
+
+// Encodes text in a code page a piece at a time, keeping the converter and the code page's
+// character set for the whole run, so that a large text costs one set-up.
+//
+// Characters the code page has are written as they are. A character it lacks becomes its
+// canonical decomposition without combining marks when the code page has all of that
+// (ő -> o, ā -> a), otherwise "?". A character beyond the Basic Multilingual Plane that the
+// code page lacks, and an unpaired surrogate, become one "?". Encoding never fails.
+class CodePageEncoder {
+ public:
+  explicit CodePageEncoder(const CodePage& code_page);
+  ~CodePageEncoder();
+  CodePageEncoder(CodePageEncoder&&) noexcept;
+  CodePageEncoder& operator=(CodePageEncoder&&) noexcept;
+
+  // Appends the bytes of `text` to `out`; writes no byte-order mark.
+  void Append(TextView text, std::string& out);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tavrin

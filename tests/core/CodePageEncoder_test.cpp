@@ -1,0 +1,80 @@
+#include "CodePageEncoder.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "CodePage.h"
+
+namespace tavrin {
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string bytes;
+  for (int value : values) bytes.push_back(static_cast<char>(value));
+  return bytes;
+}
+
+struct EncodeCase {
+  const char* code_page;
+  Text text;
+  std::string bytes;
+};
+
+class EncodeTest : public testing::TestWithParam<EncodeCase> {};
+
+TEST_P(EncodeTest, GivesTheBytes) {
+  const EncodeCase& c = GetParam();
+  EXPECT_EQ(CodePage(c.code_page).Encode(c.text), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, EncodeTest,
+    testing::Values(
+        // Characters the code page has are written as they are.
+        EncodeCase{"windows-1252", u"Grüße", Bytes({0x47, 0x72, 0xFC, 0xDF, 0x65})},
+        EncodeCase{"utf-8", u"Grüße", Bytes({0x47, 0x72, 0xC3, 0xBC, 0xC3, 0x9F, 0x65})},
+        EncodeCase{"windows-1251", u"Жук", Bytes({0xC6, 0xF3, 0xEA})},
+        EncodeCase{"Shift_JIS", u"日本", Bytes({0x93, 0xFA, 0x96, 0x7B})},
+        EncodeCase{"utf-8", u"\U0001F600", Bytes({0xF0, 0x9F, 0x98, 0x80})},
+        // A missing character becomes its decomposition without combining marks.
+        EncodeCase{"windows-1252", u"Erdős Ā", "Erdos A"},
+        EncodeCase{"windows-1252", u"\u1E69", "s"},  // s with a dot below and a dot above
+        EncodeCase{"windows-1251", u"é", "e"},
+        EncodeCase{"windows-1251", u"\u04D3", Bytes({0xE0})},  // Cyrillic a with diaeresis
+        // ... or "?" when there is none, or the code page lacks what remains.
+        EncodeCase{"windows-1252", u"Ж", "?"},
+        EncodeCase{"windows-1252", u"\u0344", "?"},  // decomposes into marks alone
+        EncodeCase{"windows-1252", u"가", "?"},      // decomposes into letters 1252 lacks
+        EncodeCase{"windows-1252", u"\uFF01", "?"},  // only a compatibility decomposition
+        // One "?" for a character beyond the BMP and for each unpaired surrogate.
+        EncodeCase{"windows-1252", u"a\U0001F600b", "a?b"},
+        EncodeCase{"windows-1252", Text(u"a") + char16_t(0xD800) + u"b" + char16_t(0xDC00), "a?b?"},
+        EncodeCase{"utf-8", Text(u"a") + char16_t(0xDBFF) + u"b" + char16_t(0xDFFF), "a?b?"},
+        EncodeCase{"utf-8", Text(1, char16_t(0xD83D)), "?"}, EncodeCase{"windows-1252", u"", ""}));
+
+TEST(CodePageEncoder, LongTextsCrossPiecesWithoutLosingAPair) {
+  // The encoder works in pieces of some thousand units; a surrogate pair or a mended
+  // character may fall on any boundary.
+  for (std::size_t prefix : {16382u, 16383u, 16384u, 32767u}) {
+    const Text text = Text(prefix, u'a') + u"\U0001F600é";
+    std::string expected_utf8 =
+        std::string(prefix, 'a') + Bytes({0xF0, 0x9F, 0x98, 0x80}) + Bytes({0xC3, 0xA9});
+    EXPECT_EQ(CodePage("utf-8").Encode(text), expected_utf8) << prefix;
+    std::string expected_1252 = std::string(prefix, 'a') + "?" + Bytes({0xE9});
+    EXPECT_EQ(CodePage("windows-1252").Encode(text), expected_1252) << prefix;
+  }
+}
+
+TEST(CodePageEncoder, AppendsPiecesAfterWhatTheOutputHolds) {
+  CodePageEncoder encoder{CodePage("windows-1252")};
+  std::string out = "x";
+  encoder.Append(u"ő", out);
+  encoder.Append(u"", out);
+  encoder.Append(u"ü\U0001F600", out);
+  EXPECT_EQ(out, "xo" + Bytes({0xFC}) + "?");
+}
+
+}  // namespace
+}  // namespace tavrin
