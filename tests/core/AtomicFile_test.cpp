@@ -1,0 +1,206 @@
+#include "AtomicFile.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Error.h"
+#include "Text.h"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void MakeFile(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> FolderNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t ModeOf(const fs::path& file) {
+  struct stat info {};
+  EXPECT_EQ(stat(file.c_str(), &info), 0);
+  return info.st_mode & 07777;
+}
+
+Text MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& error) {
+    return error.message();
+  }
+  return u"(no error)";
+}
+
+class AtomicFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(testing::TempDir()) / "atomic-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  fs::path folder_;
+};
+
+TEST_F(AtomicFileTest, CreatesANewFileWithTheUmaskApplied) {
+  const mode_t old_mask = umask(027);
+  WriteFileAtomically(folder_ / "new.adi", "abc");
+  umask(old_mask);
+  EXPECT_EQ(ReadFile(folder_ / "new.adi"), "abc");
+  EXPECT_EQ(ModeOf(folder_ / "new.adi"), 0640u);
+  EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"new.adi"});
+}
+
+TEST_F(AtomicFileTest, ReplacesALongerFileAndKeepsItsPermissionBits) {
+  const fs::path file = folder_ / "old.adi";
+  MakeFile(file, std::string(5000, 'x'));
+  ASSERT_EQ(chmod(file.c_str(), 0604), 0);
+  WriteFileAtomically(file, "new");
+  EXPECT_EQ(ReadFile(file), "new");
+  EXPECT_EQ(ModeOf(file), 0604u);
+  EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"old.adi"});
+}
+
+TEST_F(AtomicFileTest, WritesThroughSymbolicLinksToTheFileTheyName) {
+  fs::create_directory(folder_ / "real");
+  fs::create_directory(folder_ / "links");
+  MakeFile(folder_ / "real" / "log.adi", "old");
+  ASSERT_EQ(chmod((folder_ / "real" / "log.adi").c_str(), 0600), 0);
+  // A relative link to a relative link; each is relative to the folder that holds it.
+  fs::create_symlink("../real/log.adi", folder_ / "links" / "first");
+  fs::create_symlink("first", folder_ / "links" / "second");
+  // A link to a file that does not exist yet.
+  fs::create_symlink(folder_ / "real" / "fresh.adi", folder_ / "links" / "dangling");
+
+  WriteFileAtomically(folder_ / "links" / "second", "new");
+  WriteFileAtomically(folder_ / "links" / "dangling", "fresh");
+
+  EXPECT_TRUE(fs::is_symlink(folder_ / "links" / "second"));
+  EXPECT_TRUE(fs::is_symlink(folder_ / "links" / "dangling"));
+  EXPECT_EQ(ReadFile(folder_ / "real" / "log.adi"), "new");
+  EXPECT_EQ(ModeOf(folder_ / "real" / "log.adi"), 0600u);
+  EXPECT_EQ(ReadFile(folder_ / "real" / "fresh.adi"), "fresh");
+  EXPECT_EQ(FolderNames(folder_ / "real"), (std::vector<std::string>{"fresh.adi", "log.adi"}));
+}
+
+TEST_F(AtomicFileTest, ALoopOfLinksCannotBeCreated) {
+  fs::create_symlink("b", folder_ / "a");
+  fs::create_symlink("a", folder_ / "b");
+  EXPECT_EQ(MessageOf([&] { WriteFileAtomically(folder_ / "a", "x"); }),
+            u"Cannot create file \"" + Utf8ToUtf16((folder_ / "a").string()) +
+                u"\". Too many levels of symbolic links");
+}
+
+TEST_F(AtomicFileTest, AFileThatCannotBeCreatedNamesItsFullPathAndTheReason) {
+  fs::create_directory(folder_ / "taken");
+  MakeFile(folder_ / "plain", "x");
+  const fs::path old_dir = fs::current_path();
+  fs::current_path(folder_);
+  struct Case {
+    fs::path file;
+    fs::path full;
+    const char16_t* reason;
+  } cases[] = {
+      {folder_ / "missing" / "out.adi", folder_ / "missing" / "out.adi",
+       u"No such file or directory"},
+      {"missing/./out.adi", folder_ / "missing" / "out.adi", u"No such file or directory"},
+      {folder_ / "taken", folder_ / "taken", u"Is a directory"},
+      {"taken/", folder_ / "taken/", u"Is a directory"},
+      {folder_ / "plain" / "out.adi", folder_ / "plain" / "out.adi", u"Not a directory"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MessageOf([&] { WriteFileAtomically(c.file, "bytes"); }),
+              u"Cannot create file \"" + Utf8ToUtf16(c.full.string()) + u"\". " + c.reason)
+        << c.file;
+  }
+  fs::current_path(old_dir);
+  EXPECT_EQ(ReadFile(folder_ / "plain"), "x");
+  EXPECT_EQ(FolderNames(folder_), (std::vector<std::string>{"plain", "taken"}));
+  EXPECT_TRUE(fs::is_empty(folder_ / "taken"));
+}
+
+TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+  struct Case {
+    const char* what;
+    WriteFunction write;
+  } cases[] = {
+      {"stores nothing", [](int, const void*, std::size_t) -> ssize_t { return 0; }},
+      {"disk full",
+       [](int, const void*, std::size_t) -> ssize_t {
+         errno = ENOSPC;
+         return -1;
+       }},
+      {"fails after a part",
+       [calls = 0](int fd, const void* data, std::size_t) mutable -> ssize_t {
+         if (calls++ > 0) {
+           errno = EIO;
+           return -1;
+         }
+         return SystemWrite(fd, data, 2);
+       }},
+  };
+  const fs::path file = folder_ / "keep.adi";
+  MakeFile(file, "old content");
+  for (const Case& c : cases) {
+    EXPECT_EQ(MessageOf([&] { WriteFileAtomically(file, "new content", c.write); }),
+              u"Stream write error")
+        << c.what;
+    EXPECT_EQ(ReadFile(file), "old content") << c.what;
+    EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"keep.adi"}) << c.what;
+  }
+  EXPECT_THROW(WriteFileAtomically(folder_ / "none.adi", "x", cases[0].write), Error);
+  EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"keep.adi"});
+}
+
+TEST_F(AtomicFileTest, WritesThatStorePartOfTheBytesAreContinued) {
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += std::to_string(i) + ",";
+  const WriteFunction three_at_a_time = [](int fd, const void* data, std::size_t size) {
+    return SystemWrite(fd, data, std::min<std::size_t>(size, 3));
+  };
+  WriteFileAtomically(folder_ / "slow.adi", bytes, three_at_a_time);
+  EXPECT_EQ(ReadFile(folder_ / "slow.adi"), bytes);
+}
+
+TEST_F(AtomicFileTest, APipeIsWrittenInPlaceNotReplaced) {
+  // Replacing a device or pipe would put a plain file where the node was (think /dev/null).
+  const fs::path fifo = folder_ / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDWR | O_NONBLOCK);  // a reader, so no open blocks
+  ASSERT_GE(reader, 0);
+  WriteFileAtomically(fifo, "through the pipe");
+  char buffer[64] = {};
+  const ssize_t got = read(reader, buffer, sizeof buffer);
+  close(reader);
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
+            "through the pipe");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"pipe"});
+}
+
+}  // namespace
+}  // namespace tavrin
