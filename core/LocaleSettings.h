@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "Text.h"
 
 namespace tavrin {
@@ -24,5 +27,10 @@ struct LocaleSettings {
 const LocaleSettings& CurrentLocaleSettings();
 void ReloadLocaleSettings();
 void SetCurrentLocaleSettings(const LocaleSettings& settings);
+
+// The literal text between the hour and the minute directives of a strftime time format
+// (T_FMT), after expanding %T, %R and %r (the latter into `ampm_format`, T_FMT_AMPM).
+// Empty when the format has no hour directive followed directly by a minute directive.
+std::string TimeSeparatorOfFormat(std::string_view format, std::string_view ampm_format);
 
 }  // namespace tavrin
