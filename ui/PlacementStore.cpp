@@ -1,0 +1,168 @@
+#include "PlacementStore.h"
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "IniProfile.h"
+
+namespace tavrin {
+namespace {
+
+constexpr TextView kFormVersion = u"FormVersion";
+constexpr TextView kFlags = u"Flags";
+constexpr TextView kShowCmd = u"ShowCmd";
+constexpr TextView kPixelsPerInch = u"PixelsPerInch";
+constexpr TextView kMinMaxPos = u"MinMaxPos";
+constexpr TextView kNormPos = u"NormPos";
+constexpr TextView kVisible = u"Visible";
+
+// A whole decimal number with an optional sign, filling the text; nothing otherwise.
+std::optional<int> ParseWholeNumber(TextView text) {
+  std::string ascii;
+  for (const char16_t unit : text) {
+    if (unit > 0x7F) return std::nullopt;
+    ascii.push_back(static_cast<char>(unit));
+  }
+  std::string_view digits = ascii;
+  if (digits.starts_with('+')) {
+    digits.remove_prefix(1);
+    if (digits.starts_with('-')) return std::nullopt;
+  }
+  int value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+// The runs of characters between commas and blanks.
+std::vector<TextView> SplitWords(TextView text) {
+  std::vector<TextView> words;
+  std::size_t position = 0;
+  while (position < text.size()) {
+    const std::size_t begin = text.find_first_not_of(u", ", position);
+    if (begin == TextView::npos) break;
+    std::size_t end = text.find_first_of(u", ", begin);
+    if (end == TextView::npos) end = text.size();
+    words.push_back(text.substr(begin, end - begin));
+    position = end;
+  }
+  return words;
+}
+
+// Word `index` of the words read as a whole number, or `fallback`.
+int WordOr(const std::vector<TextView>& words, std::size_t index, int fallback) {
+  if (index >= words.size()) return fallback;
+  return ParseWholeNumber(words[index]).value_or(fallback);
+}
+
+Text Number(int value) { return Ascii(std::to_string(value)); }
+
+Text FourNumbers(int a, int b, int c, int d) {
+  return Number(a) + u',' + Number(b) + u',' + Number(c) + u',' + Number(d);
+}
+
+}  // namespace
+
+PlacementStore::PlacementStore(PlacementWindow& window, Text section)
+    : window_(window), section_(std::move(section)) {}
+
+void PlacementStore::Restore() {
+  saved_ = false;
+  if (ReadInteger(kFormVersion, 0) >= 0) RestorePlacement();
+  restored_ = true;
+  LimitMaximizedPosition();
+}
+
+void PlacementStore::RestorePlacement() {
+  WindowPlacement placement = window_.Placement();
+  if (!window_.IsVisible()) placement.showCmd = kShowHidden;
+  placement.flags = ReadInteger(kFlags, placement.flags);
+
+  bool found = false;
+  const Text minMax = ReadScreenKey(kMinMaxPos);
+  if (!minMax.empty()) {
+    found = true;
+    const auto words = SplitWords(minMax);
+    placement.minPosition = {WordOr(words, 0, 0), WordOr(words, 1, 0)};
+    placement.maxPosition = {WordOr(words, 2, 0), WordOr(words, 3, 0)};
+  }
+  const Text normal = ReadScreenKey(kNormPos);
+  if (!normal.empty()) {
+    found = true;
+    const auto words = SplitWords(normal);
+    PlacementRect& rect = placement.normalPosition;
+    const PlacementRect current = rect;
+    rect.left = WordOr(words, 0, current.left);
+    rect.top = WordOr(words, 1, current.top);
+    rect.right = WordOr(words, 2, current.right);
+    rect.bottom = WordOr(words, 3, current.bottom);
+  }
+  const int pixelsPerInch = window_.PixelsPerInch();
+  if (ReadInteger(kPixelsPerInch, pixelsPerInch) != pixelsPerInch) found = false;
+
+  if (found && placement.normalPosition.right > placement.normalPosition.left) {
+    window_.SetPlacement(placement);
+  }
+}
+
+// Keeps a maximized window's frame just off the screen's edges.
+void PlacementStore::LimitMaximizedPosition() {
+  WindowPlacement placement = window_.Placement();
+  const PlacementPoint frame = window_.FrameSize();
+  placement.maxPosition = {-frame.x, -frame.y};
+  if (!window_.IsVisible()) placement.showCmd = kShowHidden;
+  window_.SetPlacement(placement);
+}
+
+void PlacementStore::SaveAtClosing() { Save(false); }
+
+void PlacementStore::SaveAtDestruction() {
+  if (!saved_) Save(true);
+}
+
+void PlacementStore::Save(bool destroying) {
+  if (!restored_) return;
+  Write(kFormVersion, u"0");
+  WindowPlacement placement = window_.Placement();
+  if (window_.IsApplicationMinimized()) placement.showCmd = kShowMinimized;
+  Write(kFlags, Number(placement.flags));
+  Write(kShowCmd, Number(placement.showCmd));
+  Write(kPixelsPerInch, Number(window_.PixelsPerInch()));
+  const Text minMax = FourNumbers(placement.minPosition.x, placement.minPosition.y,
+                                  placement.maxPosition.x, placement.maxPosition.y);
+  Write(ScreenKey(kMinMaxPos), minMax);
+  Write(kMinMaxPos, minMax);
+  const PlacementRect& rect = placement.normalPosition;
+  const Text normal = FourNumbers(rect.left, rect.top, rect.right, rect.bottom);
+  Write(ScreenKey(kNormPos), normal);
+  Write(kNormPos, normal);
+  Write(kVisible, destroying ? u"1" : u"0");
+  saved_ = true;
+}
+
+Text PlacementStore::Read(TextView key, TextView fallback) const {
+  return ReadProfileString(file_, section_, key, fallback);
+}
+
+// The value under the key with the screen suffix, or else under the plain key.
+Text PlacementStore::ReadScreenKey(TextView key) const {
+  Text value = Read(ScreenKey(key), u"");
+  return value.empty() ? Read(key, u"") : value;
+}
+
+int PlacementStore::ReadInteger(TextView key, int fallback) const {
+  return ParseWholeNumber(Read(key, Number(fallback))).value_or(fallback);
+}
+
+void PlacementStore::Write(TextView key, TextView value) const {
+  WriteProfileString(file_, section_, key, value);
+}
+
+Text PlacementStore::ScreenKey(TextView key) const {
+  const PlacementPoint screen = window_.ScreenSize();
+  return Text(key) + u'(' + Number(screen.x) + u'x' + Number(screen.y) + u')';
+}
+
+}  // namespace tavrin
