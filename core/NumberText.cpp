@@ -26,7 +26,9 @@ class NumberTextReader {
     SkipBlanks();
     if (Peek() == u'+' || Peek() == u'-') parts.negative = text_[pos_++] == u'-';
     parts.integer_digits = Digits();
-    const bool has_separator = Peek() == u'.' || Peek() == decimal_separator_;
+    // Peek() reads NUL at the end, which a locale may give as its separator.
+    const bool has_separator =
+        pos_ < text_.size() && (Peek() == u'.' || Peek() == decimal_separator_);
     if (has_separator) {
       ++pos_;
       parts.fraction_digits = Digits();
