@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "CodePage.h"
 #include "LocaleSettings.h"
 #include "QsoTable.h"
@@ -10,16 +12,34 @@
 
 namespace tavrin {
 
-// True when no data row holds text in the columns the writer reads.
+// True when no data row holds text in the columns the writer reads (0 to 12): the table's
+// initial state, or a log whose lines gave nothing but empty fields.
 bool NothingToConvert(const QsoTable& table);
+
+// Appends the record line of data row `row`, without a line break, to `out`. Throws the
+// ConversionError of the first field that fails, with `row` set, and then appends nothing.
+void AppendAdifRecord(const QsoTable& table, int row, const LocaleSettings& locale, Text& out);
+
+// The record line of data row `row`; see AppendAdifRecord.
+Text ComposeAdifRecord(const QsoTable& table, int row, const LocaleSettings& locale);
 
 // The lines of the ADIF file: two header lines and one record line per data row. Throws the
 // ConversionError of the first field that fails, with its row set.
 std::vector<Text> ExportAdif(const QsoTable& table, const LocaleSettings& locale);
 
+// The bytes of the file that holds `lines`: EF BB BF where the code page is UTF-8, then each
+// line followed by CR LF, encoded in the code page.
+std::string EncodeAdifLines(const std::vector<Text>& lines, const CodePage& code_page);
+
+// The bytes EncodeAdifLines(ExportAdif(table, locale), code_page) gives, composed and encoded
+// a few records at a time, so that a large table never exists as one UTF-16 text. Throws
+// ConversionError as ExportAdif does.
+std::string ExportAdifBytes(const QsoTable& table, const LocaleSettings& locale,
+                            const CodePage& code_page);
+
 // Writes the lines, each followed by CR LF, in the code page, replacing the file only once
-// every byte is on disk. Throws Error.
+// every byte is on disk (see WriteFileAtomically). Throws Error.
 void WriteAdifFile(const std::vector<Text>& lines, const std::filesystem::path& file,
-                   const CodePage& code_page);
+                   const CodePage& code_page, const WriteFunction& write = SystemWrite);
 
 }  // namespace tavrin

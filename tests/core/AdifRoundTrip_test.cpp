@@ -1,0 +1,110 @@
+// Reads written ADIF back with a small independent reader: the lengths must let a reader
+// find every value again, whatever the value holds.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "AdifWriter.h"
+#include "CodePage.h"
+#include "QsoTable.h"
+
+namespace tavrin {
+namespace {
+
+using Record = std::map<std::string, Text>;
+
+std::string Lower(TextView name) {
+  std::string lower;
+  for (char16_t unit : name) {
+    lower.push_back(static_cast<char>(unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit));
+  }
+  return lower;
+}
+
+// ADI: free text, then data specifiers <NAME:LENGTH[:TYPE]>VALUE or the bare <EOH> and
+// <EOR>; everything between specifiers is ignored. LENGTH counts the value's units.
+std::vector<Record> ReadAdi(TextView text) {
+  std::vector<Record> records;
+  Record current;
+  bool in_header = true;
+  std::size_t at = 0;
+  while ((at = text.find(u'<', at)) != TextView::npos) {
+    const std::size_t close = text.find(u'>', at);
+    if (close == TextView::npos) break;
+    const TextView spec = text.substr(at + 1, close - at - 1);
+    at = close + 1;
+    const std::size_t colon = spec.find(u':');
+    const std::string name = Lower(spec.substr(0, colon));
+    if (colon == TextView::npos) {
+      if (name == "eoh") in_header = false;
+      if (name == "eor" && !in_header) records.push_back(std::exchange(current, {}));
+      continue;
+    }
+    std::size_t length = 0;
+    for (std::size_t i = colon + 1; i < spec.size() && spec[i] != u':'; ++i) {
+      length = length * 10 + (spec[i] - u'0');
+    }
+    if (!in_header) current[name] = Text(text.substr(at, length));
+    at += length;
+  }
+  return records;
+}
+
+TEST(AdifRoundTrip, AReaderFindsEveryValueAgain) {
+  const std::vector<std::vector<Text>> rows = {
+      {u"2020-08-09", u"10:15:30", u"2020-08-09", u"10:16:45", u"N0CALL", u"FN42", u"14.074000",
+       u"FT8", u"-08", u"-12", u"50", u"a<b>c:d", u"<eor>"},
+      {u"2021-01-03", u"12:02", u"2021-01-03", u"12:03", u"DU7/PA0HIP", u"", u"7.049100", u"FT4",
+       u"<call:3>", u":", u"100% EFLW ", u"FT8  Sent: -10  Rcvd: -12", u"Žofia \U0001F600", u"SAT",
+       u"QO-100", u"", u"10489.540000"},
+      {u"2022-05-06", u"09:09:00", u"2022-05-06", u"09:14:14", u">", u"<", u"2400.040000", u"Q65",
+       u"", u"", u"", u"", u""},
+  };
+  QsoTable table;
+  table.SetRowCount(static_cast<int>(rows.size()) + 1);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      table.SetCell(static_cast<int>(c), static_cast<int>(r) + 1, rows[r][c]);
+    }
+  }
+  const CodePage utf8("utf-8");
+  const std::string bytes = ExportAdifBytes(table, LocaleSettings{}, utf8);
+  ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+  const std::vector<Record> records = ReadAdi(utf8.Decode(bytes.substr(3)));
+  ASSERT_EQ(records.size(), rows.size());
+
+  const char* const tags[] = {"qso_date",   "time_on", "qso_date_off", "time_off", "call",
+                              "gridsquare", "freq",    "mode",         "rst_sent", "rst_rcvd",
+                              "tx_pwr",     "comment", "name"};
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    Record expected;
+    for (std::size_t c = 0; c < 13; ++c) {
+      if (!rows[r][c].empty() || c < 10) expected[tags[c]] = rows[r][c];
+    }
+    // The converted values.
+    expected["qso_date"] = Text(rows[r][0]).erase(7, 1).erase(4, 1);
+    expected["qso_date_off"] = Text(rows[r][2]).erase(7, 1).erase(4, 1);
+    for (const char* tag : {"time_on", "time_off"}) {
+      std::erase(expected[tag], u':');
+    }
+    if (rows[r][7] != u"FT8") {
+      expected["mode"] = u"MFSK";
+      expected["submode"] = rows[r][7];
+    }
+    if (rows[r].size() > 13) {
+      expected["prop_mode"] = rows[r][13];
+      expected["sat_name"] = rows[r][14];
+      expected["freq_rx"] = rows[r][16];
+    }
+    Record read = records[r];
+    EXPECT_FALSE(read["band"].empty()) << r;
+    read.erase("band");
+    EXPECT_EQ(read, expected) << r;
+  }
+}
+
+}  // namespace
+}  // namespace tavrin
