@@ -1,0 +1,92 @@
+// Micro-benchmarks of the conversion core's hot functions.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <vector>
+
+#include "AdifWriter.h"
+#include "FieldConversions.h"
+#include "LocaleSettings.h"
+#include "LogReader.h"
+#include "QsoTable.h"
+#include "Text.h"
+
+namespace {
+
+using tavrin::Text;
+using tavrin::TextView;
+
+// Lines of the three layouts, as the generator writes them.
+const std::array<Text, 4> kLines = {
+    u"2023-04-07,18:59:30,2023-04-07,19:00:30,KG4LKY,EM87,28.076249,FT8,+03,-11,50W,"
+    u"FT8  Sent: +03  Rcvd: -11,,",
+    u"2018-12-01,00:19:42,2018-12-01,00:24:48,VA7SUI,DJ93,10.137913,FT4,+13,+07,50,,Wu Bo,",
+    u"2025-11-17,13:19:30,2025-11-17,13:20:30,UA1NER,KP51CM,2400.040515,FT8,+08,-03,,,,SAT,"
+    u"QO-100,,",
+    u"2022-05-06,09:39:45,2022-05-06,09:40:59,BI1NIZ/P,OM89,50.314077,MSK144,+01,-01,,,"
+    u"J\u00fcrgen"};
+
+void BM_SplitLogLine(benchmark::State& state) {
+  std::size_t units = 0;
+  for (auto _ : state) {
+    for (const Text& line : kLines) {
+      benchmark::DoNotOptimize(tavrin::SplitLogLine(line));
+      units += line.size();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kLines.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(units * sizeof(char16_t)));
+}
+BENCHMARK(BM_SplitLogLine);
+
+void BM_DateToAdif(benchmark::State& state) {
+  const std::array<TextView, 3> dates = {u"2023-04-07", u"2018-12-01", u"2025-11-17"};
+  for (auto _ : state) {
+    for (TextView date : dates) benchmark::DoNotOptimize(tavrin::DateToAdif(date));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(dates.size()));
+}
+BENCHMARK(BM_DateToAdif);
+
+void BM_TimeToAdif(benchmark::State& state) {
+  const tavrin::LocaleSettings locale;
+  const std::array<TextView, 3> times = {u"18:59:30", u"00:24:48", u"13:20"};
+  for (auto _ : state) {
+    for (TextView time : times) benchmark::DoNotOptimize(tavrin::TimeToAdif(time, locale));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(times.size()));
+}
+BENCHMARK(BM_TimeToAdif);
+
+void BM_FreqToBand(benchmark::State& state) {
+  const tavrin::LocaleSettings locale;
+  const std::array<TextView, 4> frequencies = {u"28.076249", u"10.137913", u"2400.040515",
+                                               u"0.475712"};
+  for (auto _ : state) {
+    for (TextView frequency : frequencies) {
+      benchmark::DoNotOptimize(tavrin::FreqToBand(frequency, locale));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(frequencies.size()));
+}
+BENCHMARK(BM_FreqToBand);
+
+// ExportAdif over a table of many rows, counted per record, so the two header lines and the
+// call's set-up weigh nothing.
+void BM_ComposeRecord(benchmark::State& state) {
+  const auto rows = static_cast<std::size_t>(state.range(0));
+  std::vector<Text> lines;
+  lines.reserve(rows);
+  for (std::size_t i = 0; i < rows; ++i) lines.push_back(kLines[i % kLines.size()]);
+  tavrin::QsoTable table;
+  tavrin::LoadLogLines(lines, table);
+  const tavrin::LocaleSettings locale;
+  for (auto _ : state) benchmark::DoNotOptimize(tavrin::ExportAdif(table, locale));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ComposeRecord)->Arg(1000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

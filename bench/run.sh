@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Builds Tavrin in Release, generates logs of 10 000, 100 000 and 1 000 000 QSOs and measures:
+# tavrin-convert on each (median of RUNS runs, peak resident memory), the reference pass
+# `iconv -f UTF-8 -t UTF-16LE` on the largest log, the window's open of the largest log (when
+# the window is built) and the micro-benchmarks of the core. It also checks the conversion of
+# the 100 000-QSO log against the stored golden hash.
+#
+#   bench/run.sh            # everything, 5 runs each
+#   RUNS=9 bench/run.sh     # more runs
+#   SIZES="10000 100000" MICRO=0 WINDOW=0 bench/run.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build-bench}
+runs=${RUNS:-5}
+sizes=${SIZES:-"10000 100000 1000000"}
+data=$build/data
+
+"$root/scripts/install-deps.sh"
+command -v iconv >/dev/null || { echo "iconv is missing" >&2; exit 1; }
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_TESTS=OFF \
+  >/dev/null
+cmake --build "$build" --parallel "$(nproc)" >/dev/null
+convert=$build/cli/tavrin-convert
+mkdir -p "$data"
+
+# Runs a command RUNS times and prints "median_seconds peak_kib" (the peak of all runs).
+measure() {
+  local times=() peak=0 start end kib
+  for ((i = 0; i < runs; i++)); do
+    start=$EPOCHREALTIME
+    /usr/bin/time -v -o "$data/time.txt" "$@" >/dev/null
+    end=$EPOCHREALTIME
+    times+=("$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f", e - s }')")
+    kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$data/time.txt")
+    ((kib > peak)) && peak=$kib
+  done
+  printf '%s\n' "${times[@]}" | sort -g | awk -v n="$runs" -v peak="$peak" \
+    'NR == int((n + 1) / 2) { print $1, peak }'
+}
+
+# The converter reads and writes UTF-8, so the non-ASCII names pass unchanged.
+convert_log=("$convert" --codepage utf-8 -o)
+
+for n in $sizes; do
+  [[ -s $data/wsjtx-$n.log ]] || "$build/bench/tavrin-genlog" "$n" >"$data/wsjtx-$n.log"
+done
+
+# The golden conversion: the generator is deterministic, so the output must not change while
+# the code is optimised.
+if [[ " $sizes " == *" 100000 "* ]]; then
+  "${convert_log[@]}" "$data/golden.adi" "$data/wsjtx-100000.log" >/dev/null
+  golden=$(sha256sum "$data/golden.adi" | cut -d' ' -f1)
+  stored=$(cut -d' ' -f1 "$root/bench/golden.sha256" 2>/dev/null || true)
+  if [[ $golden == "$stored" ]]; then
+    echo "golden conversion of 100000 QSOs: unchanged ($golden)"
+  else
+    echo "golden conversion of 100000 QSOs: CHANGED, now $golden" >&2
+  fi
+fi
+
+results=()
+for n in $sizes; do
+  log=$data/wsjtx-$n.log
+  read -r seconds kib < <(measure "${convert_log[@]}" "$data/out-$n.adi" "$log")
+  results+=("tavrin-convert $n $(stat -c %s "$log") $seconds $kib")
+done
+largest=${sizes##* }
+log=$data/wsjtx-$largest.log
+read -r seconds kib < <(measure iconv -f UTF-8 -t UTF-16LE "$log")
+results+=("iconv-reference $largest $(stat -c %s "$log") $seconds $kib")
+
+echo
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)"
+echo "median of $runs runs; wall time of the whole process, start-up included"
+printf '%s\n' "${results[@]}" | awk -v largest="$largest" '
+  { what[NR] = $1; qsos[NR] = $2; bytes[NR] = $3; secs[NR] = $4; kib[NR] = $5 }
+  $1 == "tavrin-convert" && $2 == largest { big = NR }
+  $1 == "iconv-reference" { ref = NR }
+  END {
+    printf "%-16s %9s %8s %8s %8s %8s %9s %7s %8s\n", "pass", "QSOs", "file MB", "seconds",
+      "MB/s", "peak MB", "us/QSO", "vs 1M", "peak/file"
+    for (i = 1; i <= NR; i++) {
+      mb = bytes[i] / 1e6; us = secs[i] * 1e6 / qsos[i]
+      vs = (what[i] == "tavrin-convert" && big) ? sprintf("%+.0f%%", 100 * (us / (secs[big] * 1e6 / qsos[big]) - 1)) : "-"
+      printf "%-16s %9d %8.1f %8.3f %8.1f %8.1f %9.3f %7s %8.2fx\n", what[i], qsos[i], mb, secs[i],
+        mb / secs[i], kib[i] * 1024 / 1e6, us, vs, kib[i] * 1024 / bytes[i]
+    }
+    if (big && ref) printf "tavrin-convert / reference pass on %d QSOs: %.2fx\n", largest, secs[big] / secs[ref]
+  }'
+
+if [[ ${WINDOW:-1} != 0 && -x $build/bench/tavrin-windowbench ]]; then
+  echo
+  echo "window: LoadLog to first paint of the grid, $largest QSOs (median of $runs runs)"
+  for ((i = 0; i < runs; i++)); do
+    QT_QPA_PLATFORM=offscreen "$build/bench/tavrin-windowbench" "$log"
+  done | sort -g | awk -v n="$runs" -v bytes="$(stat -c %s "$log")" '
+    NR == int((n + 1) / 2) { printf "%.3f s to first paint, peak %.1f MB (%.2fx the file)\n", $1, $2 / 1e6, $2 / bytes }'
+fi
+
+if [[ ${MICRO:-1} != 0 && -x $build/bench/tavrin-microbench ]]; then
+  echo
+  "$build/bench/tavrin-microbench" --benchmark_min_time=0.2
+fi
