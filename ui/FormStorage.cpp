@@ -1,0 +1,52 @@
+#include "FormStorage.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <exception>
+
+namespace {
+
+tavrin::Text ClassName(const QWidget& form) {
+  return tavrin::Utf8ToUtf16(form.metaObject()->className());
+}
+
+}  // namespace
+
+template <typename Action>
+void TFormStorage::Guarded(Action action) noexcept {
+  try {
+    try {
+      action();
+    } catch (const tavrin::Error& error) {
+      if (errorBox_) errorBox_(error);
+    } catch (const std::exception& error) {
+      if (errorBox_) errorBox_(tavrin::Error(tavrin::Utf8ToUtf16(error.what())));
+    }
+  } catch (...) {
+    // The error box itself failed; the window goes on regardless.
+  }
+}
+
+TFormStorage::TFormStorage(QWidget& form, ErrorBox errorBox)
+    : form_(form), window_(form), store_(window_, ClassName(form)), errorBox_(std::move(errorBox)) {
+  form_.installEventFilter(this);
+}
+
+TFormStorage::~TFormStorage() {
+  Guarded([this] { store_.SaveAtDestruction(); });
+}
+
+bool TFormStorage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != &form_) return false;
+  if (event->type() == QEvent::Show && !event->spontaneous()) {
+    // Sent before the native window is shown.
+    Guarded([this] { store_.Restore(); });
+  } else if (event->type() == QEvent::Close) {
+    // The form decides first whether it closes; only a close that goes ahead is saved.
+    static_cast<QObject&>(form_).event(event);
+    if (event->isAccepted()) Guarded([this] { store_.SaveAtClosing(); });
+    return true;
+  }
+  return false;
+}

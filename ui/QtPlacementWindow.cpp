@@ -1,0 +1,119 @@
+#include "QtPlacementWindow.h"
+
+#include <QGuiApplication>
+#include <QMargins>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace tavrin {
+namespace {
+
+constexpr Qt::WindowStates kSpecialStates =
+    Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// The top left corner of the primary screen's work area.
+QPoint WorkAreaOrigin() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry().topLeft() : QPoint();
+}
+
+}  // namespace
+
+QtPlacementWindow::QtPlacementWindow(QWidget& window) : window_(window) {}
+
+QMargins QtPlacementWindow::FrameMargins() const {
+  const QWindow* handle = window_.windowHandle();
+  return handle ? handle->frameMargins() : QMargins();
+}
+
+WindowPlacement QtPlacementWindow::Placement() const {
+  WindowPlacement placement;
+  const Qt::WindowStates state = window_.windowState();
+  if (state & Qt::WindowMinimized) {
+    placement.showCmd = kShowMinimized;
+  } else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    placement.showCmd = kShowMaximized;
+  }
+  placement.minPosition = minPosition_;
+  placement.maxPosition = maxPosition_;
+  QRect normal = window_.normalGeometry();
+  if (!normal.isValid()) normal = window_.geometry();
+  const QRect frame = normal.marginsAdded(FrameMargins()).translated(-WorkAreaOrigin());
+  placement.normalPosition = {frame.x(), frame.y(), frame.x() + frame.width(),
+                              frame.y() + frame.height()};
+  return placement;
+}
+
+void QtPlacementWindow::SetPlacement(const WindowPlacement& placement) {
+  minPosition_ = placement.minPosition;
+  maxPosition_ = placement.maxPosition;
+  // Geometry set on a widget not yet shown fixes its place; an unchanged rectangle is left
+  // alone so that the window system still places a new window.
+  if (placement.normalPosition != Placement().normalPosition) {
+    SetNormalFrame(placement.normalPosition);
+  }
+  SetShowCommand(placement.showCmd);
+}
+
+void QtPlacementWindow::SetNormalFrame(const PlacementRect& frame) {
+  const QRect client = QRect(QPoint(frame.left, frame.top) + WorkAreaOrigin(),
+                             QSize(frame.right - frame.left, frame.bottom - frame.top))
+                           .marginsRemoved(FrameMargins());
+  // Qt sets the normal geometry only in the normal state.
+  const Qt::WindowStates state = window_.windowState();
+  if (state & kSpecialStates) window_.setWindowState(state & ~kSpecialStates);
+  window_.setGeometry(client);
+  if (state & kSpecialStates) window_.setWindowState(state);
+}
+
+void QtPlacementWindow::SetShowCommand(int showCmd) {
+  const Qt::WindowStates state = window_.windowState();
+  Qt::WindowStates wanted = state;
+  switch (showCmd) {
+    case kShowNormal:
+      wanted = state & ~kSpecialStates;
+      break;
+    case kShowMinimized:
+      wanted = state | Qt::WindowMinimized;
+      break;
+    case kShowMaximized:
+      wanted = (state & ~(Qt::WindowMinimized | Qt::WindowFullScreen)) | Qt::WindowMaximized;
+      break;
+    default:  // hidden: place only
+      return;
+  }
+  if (wanted != state) window_.setWindowState(wanted);
+}
+
+// The widget counts as visible once its native window is shown, not while its show event
+// is being handled.
+bool QtPlacementWindow::IsVisible() const {
+  const QWindow* handle = window_.windowHandle();
+  return window_.isVisible() && handle && handle->isVisible();
+}
+
+// Qt has no application window apart from this one: the application is minimized when the
+// window is.
+bool QtPlacementWindow::IsApplicationMinimized() const {
+  return window_.isWindow() && window_.isMinimized();
+}
+
+PlacementPoint QtPlacementWindow::ScreenSize() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  return {screen->size().width(), screen->size().height()};
+}
+
+int QtPlacementWindow::PixelsPerInch() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? qRound(screen->logicalDotsPerInch()) : 96;
+}
+
+PlacementPoint QtPlacementWindow::FrameSize() const {
+  const QMargins margins = FrameMargins();
+  return {margins.left(), margins.bottom()};
+}
+
+}  // namespace tavrin
