@@ -3,13 +3,10 @@
 #include <QEvent>
 #include <QWidget>
 
-#include <exception>
-
+namespace tavrin::ui {
 namespace {
 
-tavrin::Text ClassName(const QWidget& form) {
-  return tavrin::Utf8ToUtf16(form.metaObject()->className());
-}
+Text ClassName(const QWidget& form) { return Utf8ToUtf16(form.metaObject()->className()); }
 
 }  // namespace
 
@@ -18,10 +15,8 @@ void TFormStorage::Guarded(Action action) noexcept {
   try {
     try {
       action();
-    } catch (const tavrin::Error& error) {
-      if (errorBox_) errorBox_(error);
-    } catch (const std::exception& error) {
-      if (errorBox_) errorBox_(tavrin::Error(tavrin::Utf8ToUtf16(error.what())));
+    } catch (...) {
+      if (errorBox_) errorBox_(std::current_exception());
     }
   } catch (...) {
     // The error box itself failed; the window goes on regardless.
@@ -50,3 +45,5 @@ bool TFormStorage::eventFilter(QObject* watched, QEvent* event) {
   }
   return false;
 }
+
+}  // namespace tavrin::ui

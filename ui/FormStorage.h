@@ -2,14 +2,16 @@
 
 #include <QObject>
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 
-#include "Error.h"
 #include "PlacementStore.h"
 #include "QtPlacementWindow.h"
 
 class QWidget;
+
+namespace tavrin::ui {
 
 // Keeps the position and size of `form` in its class's section of an ini file: restores them
 // when the form is shown and saves them when it closes, or at the store's destruction when
@@ -18,7 +20,7 @@ class QWidget;
 // must be safe to call while the form is being destroyed.
 class TFormStorage : public QObject {
  public:
-  using ErrorBox = std::function<void(const tavrin::Error&)>;
+  using ErrorBox = std::function<void(const std::exception_ptr&)>;
 
   TFormStorage(QWidget& form, ErrorBox errorBox);
   TFormStorage(const TFormStorage&) = delete;
@@ -40,3 +42,5 @@ class TFormStorage : public QObject {
   tavrin::PlacementStore store_;
   ErrorBox errorBox_;
 };
+
+}  // namespace tavrin::ui

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "Error.h"
 #include "TempDir.h"
 
 using tavrin::testing::ReadBytes;
 using tavrin::testing::TempDir;
 using tavrin::testing::WriteBytes;
+using tavrin::ui::TFormStorage;
 
 namespace {
 
@@ -39,7 +41,15 @@ std::string FrameText(const QRect& frame) {
 struct Messages {
   std::vector<std::string> list;
   TFormStorage::ErrorBox box() {
-    return [this](const tavrin::Error& error) { list.push_back(error.what()); };
+    return [this](const std::exception_ptr& failure) {
+      try {
+        std::rethrow_exception(failure);
+      } catch (const tavrin::Error& error) {
+        list.push_back(error.what());
+      } catch (...) {
+        list.push_back("unexpected failure");
+      }
+    };
   }
 };
 
