@@ -15,7 +15,7 @@ constexpr int32_t kFoldCapacity = 8;
 int32_t FoldNextCodePoint(TextView text, std::size_t* pos, char16_t* out) {
   const char16_t unit = text[*pos];
   if (unit < 0x80) {  // ASCII folds to ASCII; only A-Z change.
-    out[0] = (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit + 0x20) : unit;
+    out[0] = FoldAscii(unit);
     ++*pos;
     return 1;
   }
@@ -48,8 +48,9 @@ Text FoldCase(TextView text) {
   return folded;
 }
 
-std::size_t MatchFoldedPrefix(TextView text, TextView folded) {
-  if (folded.empty()) return 0;
+namespace case_fold_detail {
+
+std::size_t MatchFoldedPrefixFully(TextView text, TextView folded) {
   std::size_t matched = 0;  // Code units of `folded` matched so far.
   char16_t buffer[kFoldCapacity];
   for (std::size_t pos = 0; pos < text.size();) {
@@ -61,4 +62,5 @@ std::size_t MatchFoldedPrefix(TextView text, TextView folded) {
   return 0;
 }
 
+}  // namespace case_fold_detail
 }  // namespace tavrin

@@ -73,23 +73,21 @@ int HexDigitValue(char16_t unit) {
 // Leading blanks, an optional sign directly before the number, then decimal digits or a
 // hexadecimal prefix ($, x, X, 0x, 0X) and hexadecimal digits, and nothing after.
 std::optional<int32_t> ParseIntegerPiece(TextView piece) {
+  const auto at = [piece](std::size_t i) { return i < piece.size() ? piece[i] : u'\0'; };
   std::size_t pos = 0;
-  while (pos < piece.size() && piece[pos] == u' ') ++pos;
-  bool negative = false;
-  if (pos < piece.size() && (piece[pos] == u'+' || piece[pos] == u'-')) {
-    negative = piece[pos] == u'-';
-    ++pos;
-  }
+  while (at(pos) == u' ') ++pos;
+  const bool negative = at(pos) == u'-';
+  if (negative || at(pos) == u'+') ++pos;
   int base = 10;
-  const TextView rest = piece.substr(pos);
-  if (rest.starts_with(u"$") || rest.starts_with(u"x") || rest.starts_with(u"X")) {
+  if (at(pos) == u'$' || at(pos) == u'x' || at(pos) == u'X') {
     base = 16;
     pos += 1;
-  } else if (rest.starts_with(u"0x") || rest.starts_with(u"0X")) {
+  } else if (at(pos) == u'0' && (at(pos + 1) == u'x' || at(pos + 1) == u'X')) {
     base = 16;
     pos += 2;
   }
-  if (pos == piece.size()) return std::nullopt;
+  if (pos >= piece.size()) return std::nullopt;
+  // The cut pieces are too short to reach these limits; the rule holds them all the same.
   const int64_t limit = negative ? int64_t{1} << 31 : (int64_t{1} << 31) - 1;
   int64_t value = 0;
   for (; pos < piece.size(); ++pos) {

@@ -83,11 +83,31 @@ long long Magnitude(const NumberParts& parts) {
   return parts.exponent - static_cast<long long>(fraction_first);
 }
 
-std::optional<double> ToDouble(const NumberParts& parts) {
-  const double zero = parts.negative ? -0.0 : 0.0;
-  if (parts.integer_digits.empty() && parts.fraction_digits.empty()) return zero;
-  // The parts in from_chars' own form: digits, ".", digits, "e", exponent.
-  // Short enough for the string's inline buffer in the usual case.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Clinger's fast path: a mantissa of at most 15 significant digits and a power of ten up
+// to 1e22 are both exact doubles, so one multiplication or division rounds correctly.
+std::optional<double> ExactlyRoundedFast(const NumberParts& parts) {
+  uint64_t mantissa = 0;
+  int significant = 0;
+  for (const TextView digits : {parts.integer_digits, parts.fraction_digits}) {
+    for (const char16_t unit : digits) {
+      if (significant > 0 || unit != u'0') ++significant;
+      mantissa = mantissa * 10 + static_cast<uint64_t>(unit - u'0');
+      if (significant > 15) return std::nullopt;
+    }
+  }
+  const long long power = parts.exponent - static_cast<long long>(parts.fraction_digits.size());
+  if (power < -22 || power > 22) return std::nullopt;
+  const auto value = static_cast<double>(mantissa);
+  const double scaled = power < 0 ? value / kPowersOfTen[-power] : value * kPowersOfTen[power];
+  return parts.negative ? -scaled : scaled;
+}
+
+// Any other number through from_chars, written in its own form: digits "." digits "e" exponent.
+std::optional<double> ExactlyRoundedSlow(const NumberParts& parts) {
   std::string ascii;
   if (parts.negative) ascii.push_back('-');
   for (const char16_t unit : parts.integer_digits) ascii.push_back(static_cast<char>(unit));
@@ -101,10 +121,18 @@ std::optional<double> ToDouble(const NumberParts& parts) {
   const auto [ptr, error] = std::from_chars(ascii.data(), end, value);
   if (error == std::errc::result_out_of_range) {
     if (Magnitude(parts) > 0) return std::nullopt;
-    return zero;  // Below the smallest subnormal: the nearest double is zero.
+    return parts.negative ? -0.0 : 0.0;  // Below the smallest subnormal: the nearest is zero.
   }
   if (error != std::errc() || ptr != end) return std::nullopt;
   return value;
+}
+
+std::optional<double> ToDouble(const NumberParts& parts) {
+  if (parts.integer_digits.empty() && parts.fraction_digits.empty()) {
+    return parts.negative ? -0.0 : 0.0;  // A lone decimal separator.
+  }
+  if (const std::optional<double> value = ExactlyRoundedFast(parts)) return value;
+  return ExactlyRoundedSlow(parts);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@ namespace {
 
 enum class Designator { kNone, kAm, kPm };
 
+constexpr TextView kEnglishAm = u"am";  // "AM" and "PM", folded
+constexpr TextView kEnglishPm = u"pm";
+
 // The designators in the order they are tried, folded once for as long as the locale's
 // strings stay the same. An empty string folds to an empty text, which never matches.
 class FoldedDesignators {
@@ -23,9 +26,9 @@ class FoldedDesignators {
   // Matches at the start of `text`; sets `*length` to the code units consumed.
   Designator Match(TextView text, std::size_t* length) const {
     if ((*length = MatchFoldedPrefix(text, folded_am_)) != 0) return Designator::kAm;
-    if ((*length = MatchFoldedPrefix(text, u"am")) != 0) return Designator::kAm;
+    if ((*length = MatchFoldedPrefix(text, kEnglishAm)) != 0) return Designator::kAm;
     if ((*length = MatchFoldedPrefix(text, folded_pm_)) != 0) return Designator::kPm;
-    if ((*length = MatchFoldedPrefix(text, u"pm")) != 0) return Designator::kPm;
+    if ((*length = MatchFoldedPrefix(text, kEnglishPm)) != 0) return Designator::kPm;
     return Designator::kNone;
   }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <random>
+#include <string>
 
 namespace tavrin {
 namespace {
@@ -62,6 +65,29 @@ TEST(NumberText, ReadsLongMantissasExactly) {
   ExpectNumbers(u'.', {{tiny_digits, 1.0}, {huge_digits, 1.0}});
   const Text underflow = u"0." + Text(800, u'0') + u"1e300";
   ExpectNumbers(u'.', {{underflow, 0.0}});
+}
+
+TEST(NumberText, RoundsLikeFromCharsAcrossDigitCountsAndExponents) {
+  // Short mantissas with small exponents take a faster road than long or far ones; both
+  // must give the double nearest to the decimal number.
+  std::mt19937 random(20200809);
+  for (int i = 0; i < 20000; ++i) {
+    std::string ascii;
+    const int integer_digits = static_cast<int>(random() % 12);
+    const int fraction_digits = static_cast<int>(random() % 14);
+    for (int d = 0; d < integer_digits; ++d)
+      ascii.push_back(static_cast<char>('0' + random() % 10));
+    ascii.push_back('.');
+    for (int d = 0; d < fraction_digits; ++d) {
+      ascii.push_back(static_cast<char>('0' + random() % 10));
+    }
+    if (random() % 2 == 0) ascii += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+    double expected = 0.0;
+    std::from_chars(ascii.data(), ascii.data() + ascii.size(), expected);
+    const std::optional<double> value = ParseNumberText(Text(ascii.begin(), ascii.end()), u'.');
+    ASSERT_TRUE(value.has_value()) << ascii;
+    ASSERT_EQ(*value, expected) << ascii;
+  }
 }
 
 TEST(NumberText, AcceptsTheLocaleDecimalSeparatorBesideFullStop) {
