@@ -62,28 +62,29 @@ TEST(LocaleSettings, ReadsTheCLocaleAndItsUtf8Variant) {
   EXPECT_EQ(LocaleSettings::FromEnvironment(), kCLocale);
 }
 
-TEST(LocaleSettings, ReadsInstalledEuropeanLocales) {
-  struct Expected {
+TEST(LocaleSettings, ReadsOtherInstalledLocales) {
+  // Values of glibc's locale data; ISO-8859-7 shows that strings are decoded in the
+  // locale's own codeset. A locale that is not installed is left out.
+  const struct {
     const char* name;
-    char16_t decimal_separator;
-    char16_t time_separator;
-  };
-  const Expected locales[] = {
-      {"fi_FI.UTF-8", u',', u'.'},
-      {"de_DE.UTF-8", u',', u':'},
-      {"en_US.UTF-8", u'.', u':'},
+    LocaleSettings expected;
+  } locales[] = {
+      {"fi_FI.UTF-8", {u',', u'.', u"", u""}},
+      {"de_DE.UTF-8", {u',', u':', u"", u""}},
+      {"en_US.UTF-8", {u'.', u':', u"AM", u"PM"}},
+      {"el_GR.UTF-8", {u',', u':', u"\u03C0\u03BC", u"\u03BC\u03BC"}},
+      {"el_GR.ISO-8859-7", {u',', u':', u"\u03C0\u03BC", u"\u03BC\u03BC"}},
+      {"zh_CN.UTF-8", {u'.', u'\u65F6', u"\u4E0A\u5348", u"\u4E0B\u5348"}},
   };
   LocaleEnvironment environment;
   int read = 0;
-  for (const Expected& expected : locales) {
-    if (!IsInstalled(expected.name)) continue;
-    environment.Set("LC_ALL", expected.name);
-    const LocaleSettings settings = LocaleSettings::FromEnvironment();
-    EXPECT_EQ(settings.decimal_separator, expected.decimal_separator) << expected.name;
-    EXPECT_EQ(settings.time_separator, expected.time_separator) << expected.name;
+  for (const auto& locale : locales) {
+    if (!IsInstalled(locale.name)) continue;
+    environment.Set("LC_ALL", locale.name);
+    EXPECT_EQ(LocaleSettings::FromEnvironment(), locale.expected) << locale.name;
     ++read;
   }
-  if (read == 0) GTEST_SKIP() << "none of fi_FI, de_DE or en_US is installed";
+  if (read == 0) GTEST_SKIP() << "none of these locales is installed";
 }
 
 TEST(LocaleSettings, FollowsThePrecedenceOfTheLocaleVariables) {
