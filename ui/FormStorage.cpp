@@ -8,6 +8,12 @@ namespace {
 
 Text ClassName(const QWidget& form) { return Utf8ToUtf16(form.metaObject()->className()); }
 
+// Events after which the window's frame may have changed or become known.
+bool RevealsFrame(QEvent::Type type) {
+  return type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint ||
+         type == QEvent::WindowActivate;
+}
+
 }  // namespace
 
 template <typename Action>
@@ -42,6 +48,16 @@ bool TFormStorage::eventFilter(QObject* watched, QEvent* event) {
     static_cast<QObject&>(form_).event(event);
     if (event->isAccepted()) Guarded([this] { store_.SaveAtClosing(); });
     return true;
+  } else if (RevealsFrame(event->type()) && window_.TrackFrame() && !framePending_) {
+    // Not inside the event that revealed the margins: the window may be painting.
+    framePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          framePending_ = false;
+          window_.ApplyPendingFrame();
+        },
+        Qt::QueuedConnection);
   }
   return false;
 }

@@ -41,6 +41,7 @@ class TFormStorage : public QObject {
   tavrin::QtPlacementWindow window_;
   tavrin::PlacementStore store_;
   ErrorBox errorBox_;
+  bool framePending_ = false;
 };
 
 }  // namespace tavrin::ui

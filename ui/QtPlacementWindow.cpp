@@ -28,6 +28,27 @@ QMargins QtPlacementWindow::FrameMargins() const {
   return handle ? handle->frameMargins() : QMargins();
 }
 
+// A maximized window may lose its borders; its normal rectangle has them.
+QMargins QtPlacementWindow::NormalFrameMargins() const {
+  const bool special = window_.windowState() & kSpecialStates;
+  return special && !normalMargins_.isNull() ? normalMargins_ : FrameMargins();
+}
+
+bool QtPlacementWindow::TrackFrame() {
+  if (!IsVisible()) return false;
+  const QMargins margins = FrameMargins();
+  if (margins.isNull()) return false;
+  if (!(window_.windowState() & kSpecialStates)) normalMargins_ = margins;
+  return pendingFrame_.has_value();
+}
+
+void QtPlacementWindow::ApplyPendingFrame() {
+  if (!pendingFrame_ || FrameMargins().isNull()) return;
+  const PlacementRect frame = *pendingFrame_;
+  pendingFrame_.reset();
+  SetNormalFrame(frame);
+}
+
 WindowPlacement QtPlacementWindow::Placement() const {
   WindowPlacement placement;
   const Qt::WindowStates state = window_.windowState();
@@ -40,7 +61,7 @@ WindowPlacement QtPlacementWindow::Placement() const {
   placement.maxPosition = maxPosition_;
   QRect normal = window_.normalGeometry();
   if (!normal.isValid()) normal = window_.geometry();
-  const QRect frame = normal.marginsAdded(FrameMargins()).translated(-WorkAreaOrigin());
+  const QRect frame = normal.marginsAdded(NormalFrameMargins()).translated(-WorkAreaOrigin());
   placement.normalPosition = {frame.x(), frame.y(), frame.x() + frame.width(),
                               frame.y() + frame.height()};
   return placement;
@@ -58,9 +79,11 @@ void QtPlacementWindow::SetPlacement(const WindowPlacement& placement) {
 }
 
 void QtPlacementWindow::SetNormalFrame(const PlacementRect& frame) {
+  const QMargins margins = NormalFrameMargins();
+  if (margins.isNull() && !IsVisible()) pendingFrame_ = frame;
   const QRect client = QRect(QPoint(frame.left, frame.top) + WorkAreaOrigin(),
                              QSize(frame.right - frame.left, frame.bottom - frame.top))
-                           .marginsRemoved(FrameMargins());
+                           .marginsRemoved(margins);
   // Qt sets the normal geometry only in the normal state.
   const Qt::WindowStates state = window_.windowState();
   if (state & kSpecialStates) window_.setWindowState(state & ~kSpecialStates);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QMargins>
+
+#include <optional>
+
 #include "WindowPlacement.h"
 
 class QWidget;
-class QMargins;
-class QPoint;
 
 namespace tavrin {
 
@@ -20,7 +22,9 @@ namespace tavrin {
 // - Qt keeps no minimized or maximized position, so the record holds what Windows gives a
 //   normal window, -1,-1 and -1,-1, until a record is applied; then it holds the applied ones;
 // - the frame size is the width of the frame's left side and the height of its bottom side.
-// Frame margins are known once the native window exists; before that they count as 0.
+// Some window systems (X11) tell the frame's margins only once the window is on the screen. A
+// rectangle applied before that is applied again when they become known (`TrackFrame`), and
+// the normal rectangle of a maximized window is measured with the margins of its normal state.
 class QtPlacementWindow : public PlacementWindow {
  public:
   explicit QtPlacementWindow(QWidget& window);
@@ -33,14 +37,22 @@ class QtPlacementWindow : public PlacementWindow {
   int PixelsPerInch() const override;
   PlacementPoint FrameSize() const override;
 
+  // Notes the frame's margins, and tells whether a rectangle applied while they were unknown
+  // awaits `ApplyPendingFrame`. Call it as the window moves, resizes and paints.
+  bool TrackFrame();
+  void ApplyPendingFrame();
+
  private:
   QMargins FrameMargins() const;
+  QMargins NormalFrameMargins() const;
   void SetNormalFrame(const PlacementRect& frame);
   void SetShowCommand(int showCmd);
 
   QWidget& window_;
   PlacementPoint minPosition_{-1, -1};
   PlacementPoint maxPosition_{-1, -1};
+  std::optional<PlacementRect> pendingFrame_;
+  QMargins normalMargins_;
 };
 
 }  // namespace tavrin
