@@ -84,7 +84,12 @@ bool ReplaceWhole(const fs::path& file, std::string_view bytes,
                   const std::optional<struct stat>& existing) {
   const fs::path temporary = TemporaryName(file);
   FileDescriptor fd(OpenFile(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666));
-  if (!fd.valid()) return false;
+  if (!fd.valid()) {
+    // Only a folder that refuses new files calls for a rewrite in place. On a full disk that
+    // rewrite would stop part way and leave a broken file, so such a failure ends the write.
+    if (errno == EACCES || errno == EPERM) return false;
+    throw WriteFailure{};
+  }
   try {
     if (existing) {
       // Keep the file's owner and permissions; only the owner or root may, and then it matters.
