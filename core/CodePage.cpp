@@ -5,6 +5,9 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "CodePageEncoder.h"
 #include "Error.h"
 
@@ -16,6 +19,9 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
+// ICU's streaming calls reject spans of a gigabyte or more, so huge texts go in slices.
+constexpr std::size_t kSlice = std::size_t{1} << 20;
+
 Converter OpenConverter(std::string_view name) {
   UErrorCode status = U_ZERO_ERROR;
   Converter converter(ucnv_open(std::string(name).c_str(), &status));
@@ -25,22 +31,41 @@ Converter OpenConverter(std::string_view name) {
   return converter;
 }
 
-bool NamesUtf8(std::string_view name) {
+bool IsUtf8Converter(UConverter* converter) {
   UErrorCode status = U_ZERO_ERROR;
-  const char* canonical = ucnv_getCanonicalName(std::string(name).c_str(), "", &status);
-  if (U_FAILURE(status) || canonical == nullptr) {
-    Converter converter = OpenConverter(name);
-    status = U_ZERO_ERROR;
-    canonical = ucnv_getName(converter.get(), &status);
+  const char* name = ucnv_getName(converter, &status);
+  return U_SUCCESS(status) && name != nullptr && std::string_view(name) == "UTF-8";
+}
+
+// Grows `buffer` only when it is (nearly) full, so an output of the expected size keeps no
+// spare capacity.
+template <typename String>
+void MakeRoom(String& buffer, std::size_t used) {
+  if (buffer.size() - used < 16) buffer.resize(used + std::max(kSlice, buffer.size() / 2));
+}
+
+// The codeset part of a locale name such as "de_DE.ISO-8859-15@euro", or "" when it has none.
+std::string_view CodesetOfLocaleName(std::string_view name) {
+  const auto dot = name.find('.');
+  if (dot == std::string_view::npos) return {};
+  name.remove_prefix(dot + 1);
+  return name.substr(0, name.find('@'));
+}
+
+// The codeset the environment asks for, read from the first of LC_ALL, LC_CTYPE and LANG
+// that is set: used when that locale is not installed and newlocale cannot open it.
+std::string EnvironmentCodeset() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return std::string(CodesetOfLocaleName(value));
   }
-  return std::string_view(canonical) == "UTF-8";
+  return {};
 }
 
 }  // namespace
 
 CodePage::CodePage(std::string_view name) : name_(name), utf8_(false) {
-  OpenConverter(name);  // Reject unknown names here rather than at first use.
-  utf8_ = NamesUtf8(name);
+  utf8_ = IsUtf8Converter(OpenConverter(name).get());  // also rejects unknown names now
 }
 
 CodePage CodePage::FromCodeset(std::string_view codeset) {
@@ -54,12 +79,14 @@ CodePage CodePage::FromCodeset(std::string_view codeset) {
 
 CodePage CodePage::System() {
   // An empty locale name makes newlocale consult LC_ALL, LC_CTYPE and LANG in that order.
+  std::string codeset;
   locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-  if (locale == static_cast<locale_t>(nullptr)) {
-    return CodePage("utf-8");
+  if (locale != static_cast<locale_t>(nullptr)) {
+    codeset = nl_langinfo_l(CODESET, locale);
+    freelocale(locale);
+  } else {
+    codeset = EnvironmentCodeset();
   }
-  std::string codeset = nl_langinfo_l(CODESET, locale);
-  freelocale(locale);
   try {
     return FromCodeset(codeset);
   } catch (const Error&) {
@@ -71,17 +98,24 @@ Text CodePage::Decode(std::string_view bytes) const {
   if (bytes.empty()) return {};
   if (utf8_) return Utf8ToUtf16(bytes);
   Converter converter = OpenConverter(name_);
-  Text out(bytes.size() * 2 + 16, u'\0');
-  UErrorCode status = U_ZERO_ERROR;
-  const auto length = ucnv_toUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()),
-                                    bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-  if (status == U_BUFFER_OVERFLOW_ERROR) {
-    out.resize(static_cast<size_t>(length));
-    status = U_ZERO_ERROR;
-    ucnv_toUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()), bytes.data(),
-                  static_cast<int32_t>(bytes.size()), &status);
+  Text out(bytes.size() + 16, u'\0');  // one unit a byte is the rule; more grows the buffer
+  const char* source = bytes.data();
+  const char* const source_end = source + bytes.size();
+  std::size_t used = 0;
+  for (;;) {
+    MakeRoom(out, used);
+    const char* slice_end = source + std::min<std::size_t>(kSlice, source_end - source);
+    const bool last = slice_end == source_end;
+    char16_t* target = out.data() + used;
+    char16_t* target_end = target + std::min(out.size() - used, 4 * kSlice);
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_toUnicode(converter.get(), &target, target_end, &source, slice_end, nullptr, last,
+                   &status);
+    used = static_cast<std::size_t>(target - out.data());
+    if (status == U_BUFFER_OVERFLOW_ERROR) continue;
+    if (U_FAILURE(status) || (last && source == source_end)) break;
   }
-  out.resize(static_cast<size_t>(length));
+  out.resize(used);
   return out;
 }
 

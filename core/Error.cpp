@@ -4,7 +4,8 @@
 
 namespace tavrin {
 
-Error::Error(Text message) : std::runtime_error(Utf16ToUtf8(message)), message_(std::move(message)) {}
+Error::Error(Text message)
+    : std::runtime_error(Utf16ToUtf8(message)), message_(std::move(message)) {}
 
 ConversionError::ConversionError(Text message, int row) : Error(std::move(message)), row_(row) {}
 

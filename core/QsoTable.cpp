@@ -6,9 +6,9 @@ namespace tavrin {
 
 const std::vector<Text>& QsoTable::ColumnTitles() {
   static const std::vector<Text> titles = {
-      u"DATE_ON",  u"TIME_ON",  u"DATE_OFF",  u"TIME_OFF",  u"CALLSIGN", u"QTH LOC",
-      u"FREQ",     u"MODE",     u"RST_SENT",  u"RST_RCVD",  u"TX_PWR",   u"COMMENT",
-      u"NAME",     u"PROP_MODE", u"SATELLITE", u"SAT_MODE", u"FREQ_RX"};
+      u"DATE_ON", u"TIME_ON",   u"DATE_OFF",  u"TIME_OFF", u"CALLSIGN", u"QTH LOC",
+      u"FREQ",    u"MODE",      u"RST_SENT",  u"RST_RCVD", u"TX_PWR",   u"COMMENT",
+      u"NAME",    u"PROP_MODE", u"SATELLITE", u"SAT_MODE", u"FREQ_RX"};
   return titles;
 }
 
@@ -29,8 +29,12 @@ void QsoTable::SetRowCount(int count) {
 void QsoTable::SetColCount(int count) { col_count_ = std::max(count, 1); }
 
 const QsoTable::Row* QsoTable::FindRow(int row) const {
-  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return nullptr;
-  return &rows_[static_cast<std::size_t>(row)];
+  if (row < 0) return nullptr;
+  const auto index = static_cast<std::size_t>(row);
+  if (index < rows_.size() && rows_[index].index == row) return &rows_[index];
+  const auto found = std::lower_bound(rows_.begin(), rows_.end(), row,
+                                      [](const Row& r, int wanted) { return r.index < wanted; });
+  return found != rows_.end() && found->index == row ? &*found : nullptr;
 }
 
 QsoTable::Row* QsoTable::FindRow(int row) {
@@ -38,9 +42,12 @@ QsoTable::Row* QsoTable::FindRow(int row) {
 }
 
 QsoTable::Row& QsoTable::RowAt(int row) {
-  const auto index = static_cast<std::size_t>(row);
-  if (index >= rows_.size()) rows_.resize(index + 1);
-  return rows_[index];
+  if (Row* found = FindRow(row)) return *found;
+  const auto place = std::lower_bound(rows_.begin(), rows_.end(), row,
+                                      [](const Row& r, int wanted) { return r.index < wanted; });
+  Row added;
+  added.index = row;
+  return *rows_.insert(place, added);
 }
 
 TextView QsoTable::Cell(int col, int row) const {
@@ -74,7 +81,7 @@ void QsoTable::AppendCell(Row& row, TextView text) {
 // Copies the row to the end of the buffers with one cell changed. The old copy stays as
 // unused space until the data rows are cleared; loading never takes this path.
 void QsoTable::RewriteRow(Row& row, int col, TextView text) {
-  const int row_index = static_cast<int>(&row - rows_.data());
+  const int row_index = row.index;
   std::vector<Text> cells;
   const int count = std::max(static_cast<int>(row.cell_count), col + 1);
   cells.reserve(static_cast<std::size_t>(count));
@@ -88,9 +95,12 @@ void QsoTable::RewriteRow(Row& row, int col, TextView text) {
 
 void QsoTable::SetCell(int col, int row, TextView text) {
   if (col < 0 || row < 0) return;
-  Row& r = RowAt(row);
   const auto ucol = static_cast<std::uint32_t>(col);
-  if (text.empty() && ucol >= r.cell_count) return;
+  if (text.empty()) {
+    const Row* stored = FindRow(row);
+    if (stored == nullptr || ucol >= stored->cell_count) return;  // nothing to clear
+  }
+  Row& r = RowAt(row);
   if (ucol == r.cell_count && (r.cell_count == 0 || IsLastStored(r))) {
     AppendCell(r, text);
     return;
@@ -104,8 +114,8 @@ void QsoTable::SetCell(int col, int row, TextView text) {
 }
 
 void QsoTable::ClearDataRows() {
-  if (rows_.empty()) return;
-  Row header = rows_[0];
+  const Row* stored = FindRow(0);
+  const Row header = stored != nullptr ? *stored : Row{};
   std::vector<Text> titles;
   for (std::uint32_t c = 0; c < header.cell_count; ++c) {
     titles.emplace_back(Cell(static_cast<int>(c), 0));
@@ -113,9 +123,7 @@ void QsoTable::ClearDataRows() {
   rows_.assign(1, Row{});
   ends_.clear();
   text_.clear();
-  for (std::size_t c = 0; c < titles.size(); ++c) {
-    AppendCell(rows_[0], titles[c]);
-  }
+  for (const Text& title : titles) AppendCell(rows_[0], title);
   rows_[0].source_line = header.source_line;
   // Give back the memory of a large earlier log.
   rows_.shrink_to_fit();
@@ -129,13 +137,14 @@ int QsoTable::SourceLine(int row) const {
 }
 
 void QsoTable::SetSourceLine(int row, int line) {
-  if (row < 0) return;
+  if (row < 0 || (line <= 0 && FindRow(row) == nullptr)) return;
   RowAt(row).source_line = static_cast<std::uint32_t>(std::max(line, 0));
 }
 
-void QsoTable::Reserve(int rows, std::size_t units) {
+void QsoTable::Reserve(int rows, std::size_t units, std::size_t cells) {
   rows_.reserve(static_cast<std::size_t>(std::max(rows, 0)));
   text_.reserve(units);
+  ends_.reserve(cells);
 }
 
 }  // namespace tavrin

@@ -41,15 +41,18 @@ class QsoTable {
   int SourceLine(int row) const;
   void SetSourceLine(int row, int line);
 
-  // Reserves room for `rows` rows holding `units` code units of text in all.
-  void Reserve(int rows, std::size_t units);
+  // Reserves room for `rows` rows holding `cells` cells and `units` code units of text in all.
+  void Reserve(int rows, std::size_t units, std::size_t cells = 0);
 
  private:
+  // Rows are kept in order of their index; rows written one after another sit at their own
+  // index in rows_, and a row written far ahead costs one entry, not the rows before it.
   struct Row {
     std::uint64_t text_begin = 0;  // where the row's text starts in text_
     std::uint32_t first_end = 0;   // where the row's cell ends start in ends_
     std::uint32_t cell_count = 0;
     std::uint32_t source_line = 0;
+    std::int32_t index = 0;  // the row's number in the table
   };
 
   Row* FindRow(int row);

@@ -5,12 +5,14 @@
 
 namespace tavrin {
 
+// Indices are size_t so that texts beyond 2 GiB convert too; the ICU macros take any
+// integer type.
 Text Utf8ToUtf16(std::string_view utf8) {
   Text out;
   out.reserve(utf8.size());
   const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
-  const auto length = static_cast<int32_t>(utf8.size());
-  int32_t i = 0;
+  const std::size_t length = utf8.size();
+  std::size_t i = 0;
   while (i < length) {
     UChar32 c = 0;
     U8_NEXT_OR_FFFD(bytes, i, length, c);
@@ -28,8 +30,8 @@ std::string Utf16ToUtf8(TextView text) {
   std::string out;
   out.reserve(text.size());
   const char16_t* units = text.data();
-  const auto length = static_cast<int32_t>(text.size());
-  int32_t i = 0;
+  const std::size_t length = text.size();
+  std::size_t i = 0;
   while (i < length) {
     UChar32 c = 0;
     U16_NEXT_OR_FFFD(units, i, length, c);

@@ -103,5 +103,30 @@ TEST(QsoTable, ClearDataRowsKeepsTitlesAndCounts) {
   EXPECT_EQ(table.Cell(12, 0), u"NAME");
 }
 
+// Rows need not be written in order, and a row far ahead takes no room for those before it.
+TEST(QsoTable, RowsFarApartAndOutOfOrder) {
+  QsoTable table;
+  table.SetCell(0, 2'000'000'000, u"far");
+  table.SetCell(1, 5, u"five");
+  table.SetCell(1, 3, u"three");
+  table.SetCell(0, 1'000'000'000, u"");  // clearing a cell never written stores nothing
+  table.SetSourceLine(1'500'000'000, 0);
+  table.SetSourceLine(4, 44);
+  table.SetCell(0, 5, u"5");
+  EXPECT_EQ(table.Cell(0, 2'000'000'000), u"far");
+  EXPECT_EQ(table.Cell(1, 5), u"five");
+  EXPECT_EQ(table.Cell(0, 5), u"5");
+  EXPECT_EQ(table.Cell(1, 3), u"three");
+  EXPECT_EQ(table.Cell(0, 4), u"");
+  EXPECT_EQ(table.SourceLine(4), 44);
+  EXPECT_EQ(table.SourceLine(1'500'000'000), 0);
+  EXPECT_EQ(table.Cell(0, 0), u"DATE_ON");
+  EXPECT_EQ(table.RowCount(), 2);
+  table.ClearDataRows();
+  EXPECT_EQ(table.Cell(0, 2'000'000'000), u"");
+  EXPECT_EQ(table.Cell(1, 5), u"");
+  EXPECT_EQ(table.Cell(4, 0), u"CALLSIGN");
+}
+
 }  // namespace
 }  // namespace tavrin
