@@ -1,30 +1,26 @@
 #pragma once
 
 #include <filesystem>
-#include <string_view>
 #include <vector>
 
 #include "CodePage.h"
+#include "LogLineSplitter.h"
+#include "LogLines.h"
 #include "QsoTable.h"
 #include "Text.h"
 
 namespace tavrin {
 
-// Decodes the bytes of a log file by its byte-order mark (UTF-8, UTF-16 LE or BE) or, without
-// one, in `code_page`, and splits the text into lines. Throws Error.
-std::vector<Text> DecodeLogLines(std::string_view bytes, const CodePage& code_page);
-
-// Reads a log file and returns its lines. Throws Error.
-std::vector<Text> ReadLogLines(const std::filesystem::path& file, const CodePage& code_page);
-
-// Splits one log line into its fields.
-std::vector<Text> SplitLogLine(TextView line);
-
-// Fills the table from the lines of a log: every line with a field is a QSO. Throws Error
-// and leaves the table untouched when the lines hold no QSO.
+// Fills the table from the lines of a log. Every line that gives a field is a QSO: the QSOs
+// go to data rows 1, 2, ... in order, each row remembering its 1-based line number, and
+// ColCount becomes the largest number of fields, at least 13. The data rows of an earlier
+// load are emptied first. Throws Error "List index out of bounds (0)" and leaves the table
+// untouched when no line gives a field.
 void LoadLogLines(const std::vector<Text>& lines, QsoTable& table);
+void LoadLogLines(const std::vector<TextView>& lines, QsoTable& table);
 
-// Reads a log file into the table. Throws Error; a failed load leaves the table untouched.
+// Reads a log file into the table as LoadLogLines does; files without a byte-order mark are
+// decoded in `code_page`. Throws Error; a failed load leaves the table untouched.
 void LoadLog(const std::filesystem::path& file, QsoTable& table, const CodePage& code_page);
 
 }  // namespace tavrin
