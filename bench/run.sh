@@ -61,12 +61,14 @@ fi
 results=()
 for n in $sizes; do
   log=$data/wsjtx-$n.log
-  read -r seconds kib < <(measure "${convert_log[@]}" "$data/out-$n.adi" "$log")
+  measure "${convert_log[@]}" "$data/out-$n.adi" "$log" >"$data/measure.txt"
+  read -r seconds kib <"$data/measure.txt"
   results+=("tavrin-convert $n $(stat -c %s "$log") $seconds $kib")
 done
 largest=${sizes##* }
 log=$data/wsjtx-$largest.log
-read -r seconds kib < <(measure iconv -f UTF-8 -t UTF-16LE "$log")
+measure iconv -f UTF-8 -t UTF-16LE "$log" >"$data/measure.txt"
+read -r seconds kib <"$data/measure.txt"
 results+=("iconv-reference $largest $(stat -c %s "$log") $seconds $kib")
 
 echo
@@ -90,11 +92,20 @@ printf '%s\n' "${results[@]}" | awk -v largest="$largest" '
 
 if [[ ${WINDOW:-1} != 0 && -x $build/bench/tavrin-windowbench ]]; then
   echo
-  echo "window: LoadLog to first paint of the grid, $largest QSOs (median of $runs runs)"
+  echo "window, $largest QSOs, offscreen (median of $runs runs):"
   for ((i = 0; i < runs; i++)); do
     QT_QPA_PLATFORM=offscreen "$build/bench/tavrin-windowbench" "$log"
-  done | sort -g | awk -v n="$runs" -v bytes="$(stat -c %s "$log")" '
-    NR == int((n + 1) / 2) { printf "%.3f s to first paint, peak %.1f MB (%.2fx the file)\n", $1, $2 / 1e6, $2 / bytes }'
+  done >"$data/window.txt"
+  bytes=$(stat -c %s "$log")
+  median() { sort -g | awk -v n="$runs" 'NR == int((n + 1) / 2)'; }
+  awk '{ print $1 }' "$data/window.txt" | median |
+    awk '{ printf "  LoadLog to first paint of the grid  %8.3f s\n", $1 }'
+  awk '{ print $2 }' "$data/window.txt" | median | awk -v b="$bytes" \
+    '{ printf "  peak resident memory after the open %8.1f MB (%.2fx the file)\n", $1 / 1e6, $1 / b }'
+  awk '{ print $3 }' "$data/window.txt" | median |
+    awk '{ printf "  scroll to the last row, painted     %8.3f s\n", $1 }'
+  awk '{ print $4 }' "$data/window.txt" | median |
+    awk '{ printf "  select every row, painted           %8.3f s\n", $1 }'
 fi
 
 if [[ ${MICRO:-1} != 0 && -x $build/bench/tavrin-microbench ]]; then
