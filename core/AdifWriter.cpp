@@ -6,6 +6,7 @@
 #include "CodePageEncoder.h"
 #include "Error.h"
 #include "FieldConversions.h"
+#include "HugePages.h"
 
 namespace tavrin {
 namespace {
@@ -109,6 +110,7 @@ void ReserveLikeTheStart(std::string& bytes, int done, int total) {
   if (done <= 0 || total <= done) return;
   const double per_row = static_cast<double>(bytes.size()) / done;
   bytes.reserve(static_cast<std::size_t>(per_row * total * 1.1) + 4096);
+  AdviseHugePages(bytes.data(), bytes.capacity());
 }
 
 }  // namespace

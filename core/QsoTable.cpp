@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "HugePages.h"
+
 namespace tavrin {
 
 const std::vector<Text>& QsoTable::ColumnTitles() {
@@ -145,6 +147,9 @@ void QsoTable::Reserve(int rows, std::size_t units, std::size_t cells) {
   rows_.reserve(static_cast<std::size_t>(std::max(rows, 0)));
   text_.reserve(units);
   ends_.reserve(cells);
+  AdviseHugePages(rows_.data(), rows_.capacity() * sizeof(Row));
+  AdviseHugePages(text_.data(), text_.capacity() * sizeof(char16_t));
+  AdviseHugePages(ends_.data(), ends_.capacity() * sizeof(std::uint32_t));
 }
 
 }  // namespace tavrin
