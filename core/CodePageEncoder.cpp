@@ -35,14 +35,16 @@ char32_t NextCodePoint(TextView text, std::size_t& i) {
   return unit;
 }
 
+// Encodes through a small buffer on the stack: growing `out` by the most a piece can take
+// would first fill all that room with zeros.
 void AppendUtf8(TextView text, std::string& out) {
+  constexpr std::size_t kBufferUnits = 4096;
+  // Three bytes per unit at most; one more for a pair whose trail lies past the piece.
+  char buffer[kBufferUnits * 3 + 1];
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t piece_end = std::min(text.size(), i + kPieceUnits);
-    const std::size_t start = out.size();
-    // Three bytes per unit at most; one more for a pair whose trail lies past the piece.
-    out.resize(start + (piece_end - i) * 3 + 1);
-    char* p = out.data() + start;
+    const std::size_t piece_end = std::min(text.size(), i + kBufferUnits);
+    char* p = buffer;
     while (i < piece_end) {
       const char32_t c = NextCodePoint(text, i);
       if (c < 0x80) {
@@ -63,7 +65,7 @@ void AppendUtf8(TextView text, std::string& out) {
         *p++ = static_cast<char>(0x80 | (c & 0x3F));
       }
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    out.append(buffer, static_cast<std::size_t>(p - buffer));
   }
 }
 
