@@ -86,13 +86,13 @@ bool IsPropagationMode(TextView value) {
 // The fields that WSJT-X 2.3 (PROP_MODE) and 3.0 (satellite and receive frequency) add.
 // When column 13 holds anything but a propagation mode, the row is not in that layout (a
 // comma in a comment moved the fields along) and none of them is written.
-void AppendNewerFields(const QsoTable& table, int row, Text& out) {
-  const TextView prop_mode = table.Cell(kPropMode, row);
+void AppendNewerFields(const AdifRecordCells& cells, Text& out) {
+  const TextView prop_mode = cells[kPropMode];
   if (!prop_mode.empty() && !IsPropagationMode(prop_mode)) return;
   AppendFieldIfAny(out, u"<prop_mode:", prop_mode);
-  AppendFieldIfAny(out, u"<sat_name:", table.Cell(kSatellite, row));
-  AppendFieldIfAny(out, u"<sat_mode:", table.Cell(kSatMode, row));
-  AppendFieldIfAny(out, u"<freq_rx:", table.Cell(kFreqRx, row));
+  AppendFieldIfAny(out, u"<sat_name:", cells[kSatellite]);
+  AppendFieldIfAny(out, u"<sat_mode:", cells[kSatMode]);
+  AppendFieldIfAny(out, u"<freq_rx:", cells[kFreqRx]);
 }
 
 void AppendLine(Text& out, TextView line) {
@@ -106,11 +106,10 @@ std::string ByteOrderMark(const CodePage& code_page) {
 
 // Reserves the room that the whole output will likely need, judged from its first part, so
 // that a large output is not copied while it grows.
-void ReserveLikeTheStart(std::string& bytes, int done, int total) {
+void ReserveLikeTheStart(AdifComposer& composer, int done, int total) {
   if (done <= 0 || total <= done) return;
-  const double per_row = static_cast<double>(bytes.size()) / done;
-  bytes.reserve(static_cast<std::size_t>(per_row * total * 1.1) + 4096);
-  AdviseHugePages(bytes.data(), bytes.capacity());
+  const double per_row = static_cast<double>(composer.size()) / done;
+  composer.Reserve(static_cast<std::size_t>(per_row * total * 1.1) + 4096);
 }
 
 }  // namespace
@@ -124,8 +123,28 @@ bool NothingToConvert(const QsoTable& table) {
   return true;
 }
 
+AdifRecordCells RecordCells(const QsoTable& table, int row) {
+  AdifRecordCells cells;
+  for (std::size_t col = 0; col < cells.size(); ++col) {
+    cells[col] = table.Cell(static_cast<int>(col), row);
+  }
+  return cells;
+}
+
+bool HasTextToConvert(const AdifRecordCells& cells) {
+  for (int col = 0; col < kColumnsRead; ++col) {
+    if (!cells[static_cast<std::size_t>(col)].empty()) return true;
+  }
+  return false;
+}
+
 void AppendAdifRecord(const QsoTable& table, int row, const LocaleSettings& locale, Text& out) {
-  const auto cell = [&](Column col) { return table.Cell(col, row); };
+  AppendAdifRecord(RecordCells(table, row), row, locale, out);
+}
+
+void AppendAdifRecord(const AdifRecordCells& cells, int row, const LocaleSettings& locale,
+                      Text& out) {
+  const auto cell = [&](Column col) { return cells[col]; };
   // Every conversion runs before anything is appended; the four that can fail run in this
   // order, which decides the error a row with several bad values reports.
   Text qso_date, time_on, qso_date_off, time_off;
@@ -155,7 +174,7 @@ void AppendAdifRecord(const QsoTable& table, int row, const LocaleSettings& loca
   AppendFieldIfAny(out, u"<tx_pwr:", cell(kTxPwr));
   AppendFieldIfAny(out, u"<comment:", cell(kComment));
   AppendFieldIfAny(out, u"<name:", cell(kName));
-  AppendNewerFields(table, row, out);
+  AppendNewerFields(cells, out);
   out.append(kEndOfRecord);
 }
 
@@ -193,28 +212,47 @@ std::string EncodeAdifLines(const std::vector<Text>& lines, const CodePage& code
   return bytes;
 }
 
+AdifComposer::AdifComposer(const LocaleSettings& locale, const CodePage& code_page)
+    : locale_(locale), encoder_(code_page), bytes_(ByteOrderMark(code_page)) {
+  piece_.reserve(kPieceUnits + 1024);
+  AppendLine(piece_, kHeaderText);
+  AppendLine(piece_, kEndOfHeader);
+}
+
+void AdifComposer::Reserve(std::size_t bytes) {
+  bytes_.reserve(bytes);
+  AdviseHugePages(bytes_.data(), bytes_.capacity());
+}
+
+void AdifComposer::Add(const AdifRecordCells& cells, int row) {
+  AppendAdifRecord(cells, row, locale_, piece_);
+  piece_.append(kLineBreak);
+  if (piece_.size() >= kPieceUnits) EncodePiece();
+}
+
+void AdifComposer::EncodePiece() {
+  encoder_.Append(piece_, bytes_);
+  piece_.clear();
+}
+
+std::string AdifComposer::Finish() {
+  EncodePiece();
+  return std::move(bytes_);
+}
+
 std::string ExportAdifBytes(const QsoTable& table, const LocaleSettings& locale,
                             const CodePage& code_page) {
-  CodePageEncoder encoder(code_page);
-  std::string bytes = ByteOrderMark(code_page);
-  Text piece;
-  piece.reserve(kPieceUnits + 1024);
-  AppendLine(piece, kHeaderText);
-  AppendLine(piece, kEndOfHeader);
+  AdifComposer composer(locale, code_page);
   const int row_count = table.RowCount();
   bool reserved = false;
   for (int row = 1; row < row_count; ++row) {
-    AppendAdifRecord(table, row, locale, piece);
-    piece.append(kLineBreak);
-    if (piece.size() >= kPieceUnits) {
-      encoder.Append(piece, bytes);
-      piece.clear();
-      if (!reserved) ReserveLikeTheStart(bytes, row, row_count - 1);
+    composer.Add(RecordCells(table, row), row);
+    if (!reserved && composer.size() >= kPieceUnits) {
+      ReserveLikeTheStart(composer, row, row_count - 1);
       reserved = true;
     }
   }
-  encoder.Append(piece, bytes);
-  return bytes;
+  return composer.Finish();
 }
 
 void WriteAdifFile(const std::vector<Text>& lines, const std::filesystem::path& file,
