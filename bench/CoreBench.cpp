@@ -72,20 +72,20 @@ void BM_FreqToBand(benchmark::State& state) {
 }
 BENCHMARK(BM_FreqToBand);
 
-// ExportAdif over a table of many rows, counted per record, so the two header lines and the
-// call's set-up weigh nothing.
+// One record line from a table row, the rows taking turns.
 void BM_ComposeRecord(benchmark::State& state) {
-  const auto rows = static_cast<std::size_t>(state.range(0));
-  std::vector<Text> lines;
-  lines.reserve(rows);
-  for (std::size_t i = 0; i < rows; ++i) lines.push_back(kLines[i % kLines.size()]);
+  std::vector<Text> lines(kLines.begin(), kLines.end());
   tavrin::QsoTable table;
   tavrin::LoadLogLines(lines, table);
   const tavrin::LocaleSettings locale;
-  for (auto _ : state) benchmark::DoNotOptimize(tavrin::ExportAdif(table, locale));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  int row = 1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tavrin::ComposeAdifRecord(table, row, locale));
+    row = row % static_cast<int>(lines.size()) + 1;
+  }
+  state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ComposeRecord)->Arg(1000);
+BENCHMARK(BM_ComposeRecord);
 
 }  // namespace
 
