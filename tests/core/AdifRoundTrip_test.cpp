@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <utility>
 #include <string>
 #include <vector>
 
+#include "../AdiReader.h"
 #include "AdifWriter.h"
 #include "CodePage.h"
 #include "QsoTable.h"
@@ -14,44 +14,8 @@
 namespace tavrin {
 namespace {
 
-using Record = std::map<std::string, Text>;
-
-std::string Lower(TextView name) {
-  std::string lower;
-  for (char16_t unit : name) {
-    lower.push_back(static_cast<char>(unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit));
-  }
-  return lower;
-}
-
-// ADI: free text, then data specifiers <NAME:LENGTH[:TYPE]>VALUE or the bare <EOH> and
-// <EOR>; everything between specifiers is ignored. LENGTH counts the value's units.
-std::vector<Record> ReadAdi(TextView text) {
-  std::vector<Record> records;
-  Record current;
-  bool in_header = true;
-  std::size_t at = 0;
-  while ((at = text.find(u'<', at)) != TextView::npos) {
-    const std::size_t close = text.find(u'>', at);
-    if (close == TextView::npos) break;
-    const TextView spec = text.substr(at + 1, close - at - 1);
-    at = close + 1;
-    const std::size_t colon = spec.find(u':');
-    const std::string name = Lower(spec.substr(0, colon));
-    if (colon == TextView::npos) {
-      if (name == "eoh") in_header = false;
-      if (name == "eor" && !in_header) records.push_back(std::exchange(current, {}));
-      continue;
-    }
-    std::size_t length = 0;
-    for (std::size_t i = colon + 1; i < spec.size() && spec[i] != u':'; ++i) {
-      length = length * 10 + (spec[i] - u'0');
-    }
-    if (!in_header) current[name] = Text(text.substr(at, length));
-    at += length;
-  }
-  return records;
-}
+using testing_adi::ReadAdi;
+using Record = testing_adi::AdiRecord;
 
 TEST(AdifRoundTrip, AReaderFindsEveryValueAgain) {
   const std::vector<std::vector<Text>> rows = {

@@ -1,0 +1,116 @@
+#include "ConvertOptions.h"
+
+#include <string_view>
+
+namespace tavrin {
+namespace {
+
+// Takes the value of an option that needs one: attached ("-oFILE", "--output=FILE") or the
+// next argument.
+std::string TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view option,
+                      const std::string* attached) {
+  if (attached != nullptr) return *attached;
+  if (i + 1 >= args.size()) {
+    throw UsageError("option '" + std::string(option) + "' needs an argument");
+  }
+  return args[++i];
+}
+
+void SetLog(ConvertOptions& options, const std::string& log, bool& log_seen) {
+  if (log_seen) throw UsageError("more than one log given: '" + log + "'");
+  options.log = log;
+  log_seen = true;
+}
+
+void ParseLongOption(const std::vector<std::string>& args, std::size_t& i,
+                     ConvertOptions& options) {
+  const std::string& arg = args[i];
+  const std::size_t equals = arg.find('=');
+  const std::string name = arg.substr(0, equals);
+  const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
+  const std::string* attached = equals == std::string::npos ? nullptr : &value;
+  if (name == "--output") {
+    options.output = TakeValue(args, i, name, attached);
+  } else if (name == "--codepage") {
+    options.code_page = TakeValue(args, i, name, attached);
+  } else if (name == "--check" || name == "--help" || name == "--version") {
+    if (attached != nullptr) throw UsageError("option '" + name + "' takes no argument");
+    if (name == "--check") options.check = true;
+    if (name == "--help") options.help = true;
+    if (name == "--version") options.version = true;
+  } else {
+    throw UsageError("unknown option '" + name + "'");
+  }
+}
+
+}  // namespace
+
+std::string DefaultLogPath(const char* xdg_data_home, const char* home) {
+  std::string data_home;
+  if (xdg_data_home != nullptr && xdg_data_home[0] == '/') {
+    data_home = xdg_data_home;  // a relative value is invalid and ignored
+  } else {
+    data_home = std::string(home != nullptr ? home : "") + "/.local/share";
+  }
+  if (data_home.size() > 1 && data_home.back() == '/') data_home.pop_back();
+  return data_home + "/WSJT-X/wsjtx.log";
+}
+
+ConvertOptions ParseConvertOptions(const std::vector<std::string>& args,
+                                   const std::string& default_log) {
+  ConvertOptions options;
+  options.log = default_log;
+  bool log_seen = false;
+  bool options_end = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options_end || arg == "-" || arg.empty() || arg[0] != '-') {
+      SetLog(options, arg, log_seen);
+    } else if (arg == "--") {
+      options_end = true;
+    } else if (arg.starts_with("--")) {
+      ParseLongOption(args, i, options);
+    } else if (arg.starts_with("-o")) {
+      const std::string attached = arg.substr(2);
+      options.output = TakeValue(args, i, "-o", arg.size() > 2 ? &attached : nullptr);
+    } else if (arg == "-h") {
+      options.help = true;
+    } else {
+      throw UsageError("unknown option '" + arg + "'");
+    }
+  }
+  return options;
+}
+
+std::string ConvertUsage() {
+  return R"(Usage: tavrin-convert [-o OUT] [--codepage NAME] [--check] [LOG]
+Converts a WSJT-X QSO log (wsjtx.log) into an ADIF file, as Open followed by
+Save does in Tavrin. Nothing is written unless every QSO converts.
+
+  LOG                  the log to read; "-" reads standard input. Default:
+                       $XDG_DATA_HOME/WSJT-X/wsjtx.log, where XDG_DATA_HOME
+                       defaults to ~/.local/share
+  -o, --output OUT     the ADIF file to write, replaced if it exists; "-"
+                       writes standard output. Default: wsjtx_log.adi
+      --codepage NAME  the code page of logs without a byte-order mark and
+                       of the ADIF file, an ICU converter name such as
+                       windows-1252 or utf-8. Default: the locale's
+      --check          write nothing; list every QSO that fails to convert
+  -h, --help           show this help and exit
+      --version        show the version and exit
+
+Exit status: 0 on success, 1 when the log, a QSO or the output fails,
+2 on wrong usage.
+
+Examples:
+  tavrin-convert
+      converts WSJT-X's own log into ./wsjtx_log.adi
+  tavrin-convert -o ~/upload.adi ~/logs/wsjtx.log
+  tavrin-convert --codepage windows-1252 -o - old-wsjtx.log > old.adi
+  tavrin-convert --check wsjtx.log
+)";
+}
+
+std::string ConvertVersion() { return std::string("tavrin-convert ") + TAVRIN_VERSION + "\n"; }
+
+}  // namespace tavrin

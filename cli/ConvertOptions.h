@@ -1,0 +1,39 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tavrin {
+
+// What `tavrin-convert` was asked to do.
+struct ConvertOptions {
+  std::string log;                       // the log to read; "-" is standard input
+  std::string output = "wsjtx_log.adi";  // the ADIF file to write; "-" is standard output
+  std::string code_page;                 // an ICU converter name; empty for the system's
+  bool check = false;                    // convert every row, write nothing
+  bool help = false;
+  bool version = false;
+
+  bool operator==(const ConvertOptions&) const = default;
+};
+
+// The command line asks for something the command does not offer.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Where WSJT-X keeps its log on this platform: `xdg_data_home` when it is an absolute path,
+// else `home`/.local/share, followed by WSJT-X/wsjtx.log. Null stands for an unset variable.
+std::string DefaultLogPath(const char* xdg_data_home, const char* home);
+
+// Reads the arguments that follow the program's name. Throws UsageError.
+ConvertOptions ParseConvertOptions(const std::vector<std::string>& args,
+                                   const std::string& default_log);
+
+// The text of --help and of --version.
+std::string ConvertUsage();
+std::string ConvertVersion();
+
+}  // namespace tavrin

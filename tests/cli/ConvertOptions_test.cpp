@@ -1,0 +1,131 @@
+#include "ConvertOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Convert.h"
+
+namespace tavrin {
+namespace {
+
+const std::string kDefaultLog = "/home/op/.local/share/WSJT-X/wsjtx.log";
+
+ConvertOptions Options(std::string log, std::string output, std::string code_page = "",
+                       bool check = false) {
+  ConvertOptions options;
+  options.log = std::move(log);
+  options.output = std::move(output);
+  options.code_page = std::move(code_page);
+  options.check = check;
+  return options;
+}
+
+TEST(ConvertOptions, ReadsEveryFormOfTheOptions) {
+  ConvertOptions help;
+  help.log = kDefaultLog;
+  help.help = true;
+  ConvertOptions version;
+  version.log = kDefaultLog;
+  version.version = true;
+  const struct {
+    std::vector<std::string> args;
+    ConvertOptions expected;
+  } cases[] = {
+      {{}, Options(kDefaultLog, "wsjtx_log.adi")},
+      {{"my.log"}, Options("my.log", "wsjtx_log.adi")},
+      {{"-o", "out.adi", "my.log"}, Options("my.log", "out.adi")},
+      {{"my.log", "-oout.adi"}, Options("my.log", "out.adi")},
+      {{"--output=out.adi"}, Options(kDefaultLog, "out.adi")},
+      {{"--output", "out.adi"}, Options(kDefaultLog, "out.adi")},
+      {{"-o", "first.adi", "-o", "last.adi"}, Options(kDefaultLog, "last.adi")},
+      {{"--codepage", "windows-1252", "x"}, Options("x", "wsjtx_log.adi", "windows-1252")},
+      {{"--codepage=utf-8"}, Options(kDefaultLog, "wsjtx_log.adi", "utf-8")},
+      {{"--check", "x"}, Options("x", "wsjtx_log.adi", "", true)},
+      {{"-", "-o", "-"}, Options("-", "-")},
+      {{"-o", "--check"}, Options(kDefaultLog, "--check")},
+      {{"--", "-o"}, Options("-o", "wsjtx_log.adi")},
+      {{"--help"}, help},
+      {{"-h"}, help},
+      {{"--version"}, version},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += "[" + arg + "]";
+    EXPECT_EQ(ParseConvertOptions(c.args, kDefaultLog), c.expected) << shown;
+  }
+}
+
+TEST(ConvertOptions, RejectsWrongUsage) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"-x"}, "unknown option '-x'"},
+      {{"--out=a"}, "unknown option '--out'"},
+      {{"-o"}, "option '-o' needs an argument"},
+      {{"x", "--codepage"}, "option '--codepage' needs an argument"},
+      {{"a.log", "b.log"}, "more than one log given: 'b.log'"},
+      {{"-", "-"}, "more than one log given: '-'"},
+      {{"--check=yes"}, "option '--check' takes no argument"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseConvertOptions(c.args, kDefaultLog);
+      ADD_FAILURE() << c.message << ": accepted";
+    } catch (const UsageError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+TEST(ConvertOptions, TheDefaultLogIsWhereWsjtxKeepsIt) {
+  const struct {
+    const char* xdg_data_home;
+    const char* home;
+    const char* expected;
+  } cases[] = {
+      {"/data", "/home/op", "/data/WSJT-X/wsjtx.log"},
+      {"/data/", "/home/op", "/data/WSJT-X/wsjtx.log"},
+      {nullptr, "/home/op", "/home/op/.local/share/WSJT-X/wsjtx.log"},
+      {"", "/home/op", "/home/op/.local/share/WSJT-X/wsjtx.log"},
+      {"relative/data", "/home/op", "/home/op/.local/share/WSJT-X/wsjtx.log"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DefaultLogPath(c.xdg_data_home, c.home), c.expected)
+        << (c.xdg_data_home ? c.xdg_data_home : "(unset)");
+  }
+}
+
+TEST(ConvertMessages, EndWithAFullStopAsTheWindowsBoxDoes) {
+  const struct {
+    Text message;
+    Text where;
+    Text expected;
+  } cases[] = {
+      {u"Nothing to convert", u"", u"tavrin-convert: Nothing to convert."},
+      {u"List index out of bounds (0)", u"", u"tavrin-convert: List index out of bounds (0)"},
+      {u"Done.", u"", u"tavrin-convert: Done."},
+      {u"a-", u"", u"tavrin-convert: a-"},   // U+002D stays
+      {u"a/", u"", u"tavrin-convert: a/."},  // U+002F is above the full stop
+      {u"Grüße", u"", u"tavrin-convert: Grüße."},
+      {u"", u"", u"tavrin-convert: "},
+      {u"'24:00' is not a valid time", u"wsjtx.log:17: ",
+       u"tavrin-convert: wsjtx.log:17: '24:00' is not a valid time."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CommandMessage(c.message, c.where), c.expected) << Utf16ToUtf8(c.message);
+  }
+}
+
+TEST(ConvertOptions, HelpShowsUsageAndExamples) {
+  const std::string usage = ConvertUsage();
+  EXPECT_TRUE(
+      usage.starts_with("Usage: tavrin-convert [-o OUT] [--codepage NAME] [--check] [LOG]"));
+  EXPECT_NE(usage.find("Examples:"), std::string::npos);
+  EXPECT_EQ(ConvertVersion(), std::string("tavrin-convert ") + TAVRIN_VERSION + "\n");
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -1,0 +1,244 @@
+// Runs the built tavrin-convert as a user would, without a shell.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "AdifWriter.h"
+#include "CodePage.h"
+#include "LogReader.h"
+#include "QsoTable.h"
+#include "RunProgram.h"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_cli::ProgramResult;
+using testing_cli::ProgramRun;
+
+const char kLog[] =
+    "2020-08-09,10:15:30,2020-08-09,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\r\n"
+    "2023-04-07,19:04:00,2023-04-07,19:05:00,VA3BXG,FN04,28.076249,FT4,-05,-11,50W,"
+    "FT8  Sent: -05  Rcvd: -11,Anna Lee,\r\n"
+    "2025-03-25,13:57:15,2025-03-25,13:58:11,3B9DJ,MH10,2400.042227,FT8,-04,+01,,,,SAT,"
+    "QO-100,,\r\n";
+
+// Line 3 is blank, so row 3 comes from line 4.
+const char kBadLog[] =
+    "2020-08-09,10:15:30,2020-08-09,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\n"
+    "2020-08-09,24:00,2020-08-09,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\n"
+    "\n"
+    "2020-08-09,10:15:30,2020-13-01,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\n";
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> FolderNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What the core itself makes of a log, to hold the command to the same result.
+std::string ExpectedAdif(const fs::path& log, const CodePage& code_page) {
+  QsoTable table;
+  LoadLog(log, table, code_page);
+  return ExportAdifBytes(table, LocaleSettings{}, code_page);
+}
+
+class TavrinConvert : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "convert-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    work_ = root_ / "work";
+    fs::create_directories(work_);
+    fs::create_directories(root_ / "home");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // Runs in the work folder with a plain C locale (UTF-8 here) and a home of its own.
+  ProgramResult Run(std::vector<std::string> args, std::vector<std::string> env = {},
+                    std::string input = "") {
+    env.push_back("HOME=" + (root_ / "home").string());
+    env.push_back("LC_ALL=C");
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+      if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    }
+    return testing_cli::RunProgram(TAVRIN_CONVERT_PATH,
+                                   ProgramRun{std::move(args), std::move(env), work_, input});
+  }
+
+  fs::path root_;
+  fs::path work_;
+};
+
+TEST_F(TavrinConvert, ConvertsALogIntoTheFileNamed) {
+  const fs::path log = root_ / "logs" / "wsjtx.log";
+  WriteFile(log, kLog);
+  const ProgramResult result = Run({"-o", (root_ / "out.adi").string(), log.string()});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "wrote 3 QSOs to " + (root_ / "out.adi").string() + "\n");
+  EXPECT_EQ(result.err, "");
+  const std::string adif = ReadFile(root_ / "out.adi");
+  EXPECT_EQ(adif, ExpectedAdif(log, CodePage("utf-8")));
+  EXPECT_TRUE(adif.starts_with("\xEF\xBB\xBFWSJT-X ADIF Export\r\n<eoh>\r\n"));
+  EXPECT_TRUE(FolderNames(work_).empty());
+}
+
+TEST_F(TavrinConvert, ReadsWsjtxsOwnLogAndWritesIntoTheCurrentFolderByDefault) {
+  const struct {
+    const char* what;
+    std::vector<std::string> env;
+    fs::path log;
+  } cases[] = {
+      {"data home", {"XDG_DATA_HOME=" + (root_ / "data").string()}, root_ / "data"},
+      {"no data home", {}, root_ / "home" / ".local" / "share"},
+      {"relative data home", {"XDG_DATA_HOME=data"}, root_ / "home" / ".local" / "share"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(c.log / "WSJT-X" / "wsjtx.log", kLog);
+    const ProgramResult result = Run({}, c.env);
+    EXPECT_EQ(result.status, 0) << c.what << ": " << result.err;
+    EXPECT_EQ(result.out, "wrote 3 QSOs to wsjtx_log.adi\n") << c.what;
+    EXPECT_EQ(ReadFile(work_ / "wsjtx_log.adi"),
+              ExpectedAdif(c.log / "WSJT-X" / "wsjtx.log", CodePage("utf-8")))
+        << c.what;
+    fs::remove(c.log / "WSJT-X" / "wsjtx.log");
+    fs::remove(work_ / "wsjtx_log.adi");
+  }
+}
+
+TEST_F(TavrinConvert, ADashReadsStandardInputAndWritesStandardOutput) {
+  WriteFile(root_ / "wsjtx.log", kLog);
+  const ProgramResult result = Run({"-o", "-", "-"}, {}, kLog);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, ExpectedAdif(root_ / "wsjtx.log", CodePage("utf-8")));
+  EXPECT_EQ(result.err, "wrote 3 QSOs to (standard output)\n");
+  EXPECT_TRUE(FolderNames(work_).empty());
+}
+
+TEST_F(TavrinConvert, TheCodePageNamedReplacesTheSystemsForReadingAndWriting) {
+  // "Grüße" in Windows-1252 bytes; as UTF-8 it would be ill-formed.
+  const std::string log =
+      "2020-08-09,10:15:30,2020-08-09,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12,50,Gr\xFC\xDF"
+      "e,\n";
+  WriteFile(root_ / "latin.log", log);
+  const ProgramResult result = Run({"--codepage", "windows-1252", "-o", "-", "../latin.log"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.out.starts_with("WSJT-X ADIF Export\r\n"));
+  EXPECT_NE(result.out.find("<comment:5>Gr\xFC\xDF"
+                            "e<eor>\r\n"),
+            std::string::npos);
+  const ProgramResult utf8 = Run({"--codepage=utf-8", "-o", "-", "-"}, {}, log);
+  EXPECT_TRUE(utf8.out.starts_with("\xEF\xBB\xBFWSJT-X"));
+}
+
+TEST_F(TavrinConvert, AConversionErrorNamesTheFileAndLineAndWritesNothing) {
+  WriteFile(root_ / "bad.log", kBadLog);
+  WriteFile(work_ / "wsjtx_log.adi", "old content");
+  const ProgramResult result = Run({"../bad.log"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "tavrin-convert: ../bad.log:2: '24:00' is not a valid time.\n");
+  EXPECT_EQ(ReadFile(work_ / "wsjtx_log.adi"), "old content");
+  EXPECT_EQ(FolderNames(work_), std::vector<std::string>{"wsjtx_log.adi"});
+}
+
+TEST_F(TavrinConvert, CheckListsEveryFailingRowAndWritesNothing) {
+  WriteFile(root_ / "bad.log", kBadLog);
+  const ProgramResult bad = Run({"--check", "-o", "out.adi", "../bad.log"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err,
+            "tavrin-convert: ../bad.log:2: '24:00' is not a valid time.\n"
+            "tavrin-convert: ../bad.log:4: Invalid argument to date encode.\n");
+
+  WriteFile(root_ / "good.log", kLog);
+  const ProgramResult good = Run({"--check", "../good.log"});
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_EQ(good.out, "checked 3 QSOs, all convert\n");
+  EXPECT_TRUE(FolderNames(work_).empty());
+}
+
+TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
+  WriteFile(root_ / "wsjtx.log", kLog);
+  WriteFile(root_ / "empty-fields.log", ",,,\n , \n");
+  fs::create_directory(root_ / "folder");
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"../missing.log"},
+       "tavrin-convert: Cannot open file \"" + (root_ / "missing.log").string() +
+           "\". No such file or directory.\n"},
+      {{"../empty-fields.log"}, "tavrin-convert: Nothing to convert.\n"},
+      {{"--check", "../empty-fields.log"}, "tavrin-convert: Nothing to convert.\n"},
+      {{"-o", "../no/out.adi", "../wsjtx.log"},
+       "tavrin-convert: Cannot create file \"" + (root_ / "no" / "out.adi").string() +
+           "\". No such file or directory.\n"},
+      {{"-o", "../folder", "../wsjtx.log"},
+       "tavrin-convert: Cannot create file \"" + (root_ / "folder").string() +
+           "\". Is a directory.\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult result = Run(c.args);
+    EXPECT_EQ(result.status, 1) << c.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+  }
+  EXPECT_TRUE(FolderNames(work_).empty());
+  EXPECT_TRUE(fs::is_empty(root_ / "folder"));
+}
+
+TEST_F(TavrinConvert, WrongUsageExitsWithTwoAndWritesNothing) {
+  WriteFile(root_ / "wsjtx.log", kLog);
+  const struct {
+    std::vector<std::string> args;
+    std::string first_line;
+  } cases[] = {
+      {{"--bogus", "../wsjtx.log"}, "tavrin-convert: unknown option '--bogus'"},
+      {{"../wsjtx.log", "-o"}, "tavrin-convert: option '-o' needs an argument."},
+      {{"../wsjtx.log", "other.log"}, "tavrin-convert: more than one log given: 'other.log'"},
+      {{"--codepage", "no-such-page", "../wsjtx.log"},
+       "tavrin-convert: Unknown code page no-such-page."},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult result = Run(c.args);
+    EXPECT_EQ(result.status, 2) << c.first_line;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.first_line + "\nTry 'tavrin-convert --help' for more information.\n");
+  }
+  EXPECT_TRUE(FolderNames(work_).empty());
+}
+
+TEST_F(TavrinConvert, HelpAndVersionGoToStandardOutput) {
+  const ProgramResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: tavrin-convert [-o OUT]"));
+  EXPECT_NE(help.out.find("Examples:"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  const ProgramResult version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("tavrin-convert ") + TAVRIN_VERSION + "\n");
+}
+
+}  // namespace
+}  // namespace tavrin
