@@ -1,0 +1,108 @@
+// Converts real WSJT-X logs and compares the result with the ADIF that WSJT-X itself wrote
+// for the same QSOs, where the corpus holds such a pair that matches record for record.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+
+#include "../AdiReader.h"
+#include "CodePage.h"
+#include "RunProgram.h"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_adi::AdiRecord;
+using testing_adi::ReadAdi;
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The fields both write, without the empty ones (WSJT-X leaves some out where Tavrin writes
+// them empty) and without trailing blanks, which the log reader drops from a field and
+// WSJT-X keeps ("QDX Vertical ").
+AdiRecord Comparable(const AdiRecord& record) {
+  static const std::set<std::string> kFields = {
+      "call",    "gridsquare",   "submode",  "mode",     "rst_sent", "rst_rcvd", "qso_date",
+      "time_on", "qso_date_off", "time_off", "band",     "freq",     "tx_pwr",   "comment",
+      "name",    "prop_mode",    "sat_name", "sat_mode", "freq_rx"};
+  AdiRecord comparable;
+  for (const auto& [name, value] : record) {
+    Text trimmed = value;
+    while (!trimmed.empty() && trimmed.back() == u' ') trimmed.pop_back();
+    if (kFields.contains(name) && !trimmed.empty()) comparable[name] = trimmed;
+  }
+  return comparable;
+}
+
+std::vector<AdiRecord> ReadAdiFile(const fs::path& file) {
+  std::string bytes = ReadFile(file);
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  return ReadAdi(CodePage("utf-8").Decode(bytes));
+}
+
+TEST(ConvertCorpus, MatchesTheAdifWsjtxWroteForTheSameLog) {
+  const fs::path corpus = TAVRIN_CORPUS_DIR;
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  const fs::path out = fs::temp_directory_path() / ("corpus-" + std::to_string(getpid()) + ".adi");
+  for (const char* stem : {"stevenmburns_wsjtx-logs_1", "lcgreenwald_pi-scripts_2",
+                           "lcgreenwald_pi-scripts_3", "df7cb_df7cb-log_2"}) {
+    const fs::path log = corpus / (std::string(stem) + ".log");
+    if (!fs::exists(log)) continue;
+    const testing_cli::ProgramResult result = testing_cli::RunProgram(
+        TAVRIN_CONVERT_PATH,
+        {{"--codepage", "utf-8", "-o", out.string(), log.string()}, {}, {}, ""});
+    ASSERT_EQ(result.status, 0) << stem << ": " << result.err;
+    const std::vector<AdiRecord> ours = ReadAdiFile(out);
+    const std::vector<AdiRecord> theirs = ReadAdiFile(corpus / (std::string(stem) + ".adi"));
+    ASSERT_EQ(ours.size(), theirs.size()) << stem;
+    int differing = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      if (Comparable(ours[i]) != Comparable(theirs[i]) && ++differing <= 3) {
+        ADD_FAILURE() << stem << " record " << i + 1;
+      }
+    }
+    EXPECT_EQ(differing, 0) << stem;
+  }
+  fs::remove(out);
+}
+
+TEST(ConvertCorpus, SatelliteQsosCarryTheFieldsWsjtxWrote) {
+  // A log of 13-, 14- and 17-field lines whose ADIF holds the same QSOs with some hand edits,
+  // so each satellite QSO is matched with WSJT-X's by call, date and time.
+  const fs::path corpus = TAVRIN_CORPUS_DIR;
+  const fs::path log = corpus / "df7cb_df7cb-log_1.log";
+  if (!fs::exists(log)) GTEST_SKIP() << "no " << log;
+  const fs::path out = fs::temp_directory_path() / ("sat-" + std::to_string(getpid()) + ".adi");
+  const testing_cli::ProgramResult result = testing_cli::RunProgram(
+      TAVRIN_CONVERT_PATH, {{"--codepage", "utf-8", "-o", out.string(), log.string()}, {}, {}, ""});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::multimap<Text, AdiRecord> theirs;
+  for (const AdiRecord& record : ReadAdiFile(corpus / "df7cb_df7cb-log_1.adi")) {
+    theirs.emplace(record.at("call") + u" " + record.at("qso_date") + u" " + record.at("time_on"),
+                   Comparable(record));
+  }
+  int checked = 0;
+  for (const AdiRecord& record : ReadAdiFile(out)) {
+    if (!record.contains("prop_mode")) continue;
+    ++checked;
+    const auto [first, last] = theirs.equal_range(record.at("call") + u" " + record.at("qso_date") +
+                                                  u" " + record.at("time_on"));
+    bool found = false;
+    for (auto it = first; it != last; ++it) found = found || it->second == Comparable(record);
+    EXPECT_TRUE(found) << Utf16ToUtf8(record.at("call") + u" " + record.at("qso_date"));
+  }
+  EXPECT_GT(checked, 1000);
+  fs::remove(out);
+}
+
+}  // namespace
+}  // namespace tavrin
