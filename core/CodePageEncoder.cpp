@@ -5,6 +5,8 @@
 #include <unicode/uniset.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "Error.h"
 
@@ -16,9 +18,15 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
-// Texts are encoded in pieces of this many code units, so that the output buffer grows by a
-// bounded amount beyond what it finally holds.
+// Text is encoded in pieces of this many code units into a scratch buffer that is then
+// appended to the output, so the output is written once and never filled ahead.
 constexpr std::size_t kPieceUnits = 16384;
+
+// A canonical decomposition has at most four characters, so no unit becomes more bytes
+// than this in a single-byte code page; UTF-8 needs three at most.
+constexpr std::size_t kMaxBytesPerUnit = 4;
+
+constexpr std::uint16_t kNoByte = 0xFFFF;
 
 bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 bool IsLead(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -35,38 +43,31 @@ char32_t NextCodePoint(TextView text, std::size_t& i) {
   return unit;
 }
 
-// Encodes through a small buffer on the stack: growing `out` by the most a piece can take
-// would first fill all that room with zeros.
-void AppendUtf8(TextView text, std::string& out) {
-  constexpr std::size_t kBufferUnits = 4096;
-  // Three bytes per unit at most; one more for a pair whose trail lies past the piece.
-  char buffer[kBufferUnits * 3 + 1];
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t piece_end = std::min(text.size(), i + kBufferUnits);
-    char* p = buffer;
-    while (i < piece_end) {
-      const char32_t c = NextCodePoint(text, i);
-      if (c < 0x80) {
-        *p++ = static_cast<char>(c);
-      } else if (c < 0x800) {
-        *p++ = static_cast<char>(0xC0 | (c >> 6));
-        *p++ = static_cast<char>(0x80 | (c & 0x3F));
-      } else if (IsSurrogate(c)) {
-        *p++ = '?';
-      } else if (c < 0x10000) {
-        *p++ = static_cast<char>(0xE0 | (c >> 12));
-        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *p++ = static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        *p++ = static_cast<char>(0xF0 | (c >> 18));
-        *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *p++ = static_cast<char>(0x80 | (c & 0x3F));
-      }
+// Encodes the units from `i` up to `end` (one more when a pair straddles it) as UTF-8.
+char* EncodeUtf8(TextView text, std::size_t& i, std::size_t end, char* p) {
+  while (i < end) {
+    if (text[i] < 0x80) {
+      *p++ = static_cast<char>(text[i++]);
+      continue;
     }
-    out.append(buffer, static_cast<std::size_t>(p - buffer));
+    const char32_t c = NextCodePoint(text, i);
+    if (c < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (c >> 6));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (IsSurrogate(c)) {
+      *p++ = '?';
+    } else if (c < 0x10000) {
+      *p++ = static_cast<char>(0xE0 | (c >> 12));
+      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *p++ = static_cast<char>(0xF0 | (c >> 18));
+      *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
   }
+  return p;
 }
 
 bool IsMark(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0; }
@@ -79,8 +80,10 @@ struct CodePageEncoder::Impl {
   bool Encodable(char32_t c) const {
     return !IsSurrogate(c) && encodable.contains(static_cast<UChar32>(c));
   }
+  void BuildByteTable();
+  Text Nearest(char32_t c) const;
+  char* EncodeSingleBytes(TextView text, std::size_t& i, std::size_t end, char* p) const;
   TextView Mend(TextView text);
-  void AppendNearest(char32_t c);
   void AppendConverted(TextView text, std::string& out);
 
   bool utf8;
@@ -88,10 +91,13 @@ struct CodePageEncoder::Impl {
   icu::UnicodeSet encodable;
   bool ascii_encodable = false;
   const icu::Normalizer2* nfd = nullptr;
-  Text mended;  // reused between calls
+  std::vector<std::uint16_t> byte_of;  // single-byte code pages: the byte of each BMP unit
+  Text mended;                         // reused between calls
+  std::string scratch;                 // reused between calls
 };
 
 CodePageEncoder::Impl::Impl(const CodePage& code_page) : utf8(code_page.IsUtf8()) {
+  scratch.resize(kPieceUnits * kMaxBytesPerUnit + 64);
   if (utf8) return;
   UErrorCode status = U_ZERO_ERROR;
   converter.reset(ucnv_open(code_page.name().c_str(), &status));
@@ -109,6 +115,61 @@ CodePageEncoder::Impl::Impl(const CodePage& code_page) : utf8(code_page.IsUtf8()
   status = U_ZERO_ERROR;
   nfd = icu::Normalizer2::getNFDInstance(status);
   if (U_FAILURE(status)) nfd = nullptr;
+  if (ucnv_getMaxCharSize(converter.get()) == 1) BuildByteTable();
+}
+
+// A single-byte code page has at most 256 characters; a table of them encodes without ICU's
+// per-call cost.
+void CodePageEncoder::Impl::BuildByteTable() {
+  byte_of.assign(0x10000, kNoByte);
+  for (int32_t range = 0; range < encodable.getRangeCount(); ++range) {
+    const UChar32 last = std::min<UChar32>(encodable.getRangeEnd(range), 0xFFFF);
+    for (UChar32 c = encodable.getRangeStart(range); c <= last; ++c) {
+      const char16_t unit = static_cast<char16_t>(c);
+      char byte = 0;
+      UErrorCode status = U_ZERO_ERROR;
+      ucnv_resetFromUnicode(converter.get());
+      if (ucnv_fromUChars(converter.get(), &byte, 1, &unit, 1, &status) == 1 && U_SUCCESS(status)) {
+        byte_of[static_cast<std::size_t>(c)] = static_cast<unsigned char>(byte);
+      }
+    }
+  }
+  ucnv_resetFromUnicode(converter.get());
+}
+
+// The canonical decomposition of `c` without its combining marks when the code page has all
+// of that, else "?".
+Text CodePageEncoder::Impl::Nearest(char32_t c) const {
+  icu::UnicodeString decomposition;
+  if (c <= 0xFFFF && !IsSurrogate(c) && nfd != nullptr &&
+      nfd->getDecomposition(static_cast<UChar32>(c), decomposition)) {
+    Text base;
+    bool representable = true;
+    for (int32_t i = 0; i < decomposition.length(); i = decomposition.moveIndex32(i, 1)) {
+      const auto part = static_cast<char32_t>(decomposition.char32At(i));
+      if (IsMark(part)) continue;
+      representable = representable && part <= 0xFFFF && Encodable(part);
+      base.push_back(static_cast<char16_t>(part));
+    }
+    if (representable && !base.empty() && base.size() <= kMaxBytesPerUnit) return base;
+  }
+  return u"?";
+}
+
+char* CodePageEncoder::Impl::EncodeSingleBytes(TextView text, std::size_t& i, std::size_t end,
+                                               char* p) const {
+  while (i < end) {
+    const std::uint16_t byte = byte_of[text[i]];
+    if (byte != kNoByte) {
+      *p++ = static_cast<char>(byte);
+      ++i;
+      continue;
+    }
+    for (char16_t unit : Nearest(NextCodePoint(text, i))) {
+      if (byte_of[unit] != kNoByte) *p++ = static_cast<char>(byte_of[unit]);
+    }
+  }
+  return p;
 }
 
 // Returns `text` itself when the code page has all its characters, else a copy with each
@@ -132,52 +193,25 @@ TextView CodePageEncoder::Impl::Mend(TextView text) {
       mended.assign(text.substr(0, begin));
       copying = true;
     }
-    AppendNearest(c);
+    mended.append(Nearest(c));
   }
   return copying ? TextView(mended) : text;
 }
 
-void CodePageEncoder::Impl::AppendNearest(char32_t c) {
-  icu::UnicodeString decomposition;
-  if (c <= 0xFFFF && !IsSurrogate(c) && nfd != nullptr &&
-      nfd->getDecomposition(static_cast<UChar32>(c), decomposition)) {
-    Text base;
-    bool representable = true;
-    for (int32_t i = 0; i < decomposition.length(); i = decomposition.moveIndex32(i, 1)) {
-      const auto part = static_cast<char32_t>(decomposition.char32At(i));
-      if (IsMark(part)) continue;
-      representable = representable && Encodable(part);
-      const int32_t units = U16_LENGTH(static_cast<UChar32>(part));
-      base.append(reinterpret_cast<const char16_t*>(decomposition.getBuffer()) + i,
-                  static_cast<std::size_t>(units));
-    }
-    if (representable && !base.empty()) {
-      mended.append(base);
-      return;
-    }
-  }
-  mended.push_back(u'?');
-}
-
-// Feeds the converter a piece at a time: ICU rejects spans of a gigabyte or more, and a
-// bounded piece bounds the spare room the output needs.
+// Feeds the converter a piece at a time: ICU rejects spans of a gigabyte or more.
 void CodePageEncoder::Impl::AppendConverted(TextView text, std::string& out) {
   ucnv_resetFromUnicode(converter.get());
-  const auto max_char_size = static_cast<std::size_t>(ucnv_getMaxCharSize(converter.get()));
   const char16_t* source = text.data();
   const char16_t* const source_end = text.data() + text.size();
   for (;;) {
     const auto left = static_cast<std::size_t>(source_end - source);
     const char16_t* const piece_end = source + std::min(left, kPieceUnits);
     const bool last = piece_end == source_end;
-    const std::size_t start = out.size();
-    const std::size_t room = static_cast<std::size_t>(piece_end - source) * max_char_size + 32;
-    out.resize(start + room);
-    char* target = out.data() + start;
+    char* target = scratch.data();
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_fromUnicode(converter.get(), &target, target + room, &source, piece_end, nullptr, last,
-                     &status);
-    out.resize(static_cast<std::size_t>(target - out.data()));
+    ucnv_fromUnicode(converter.get(), &target, scratch.data() + scratch.size(), &source, piece_end,
+                     nullptr, last, &status);
+    out.append(scratch.data(), static_cast<std::size_t>(target - scratch.data()));
     if (status == U_BUFFER_OVERFLOW_ERROR) continue;  // the converter holds bytes back
     if (U_FAILURE(status) || (last && source == source_end)) break;
   }
@@ -190,12 +224,19 @@ CodePageEncoder::CodePageEncoder(CodePageEncoder&&) noexcept = default;
 CodePageEncoder& CodePageEncoder::operator=(CodePageEncoder&&) noexcept = default;
 
 void CodePageEncoder::Append(TextView text, std::string& out) {
-  if (text.empty()) return;
-  if (impl_->utf8) {
-    AppendUtf8(text, out);
+  Impl& impl = *impl_;
+  if (!impl.utf8 && impl.byte_of.empty()) {
+    if (!text.empty()) impl.AppendConverted(impl.Mend(text), out);
     return;
   }
-  impl_->AppendConverted(impl_->Mend(text), out);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t end = std::min(text.size(), i + kPieceUnits);
+    char* const begin = impl.scratch.data();
+    const char* const stop =
+        impl.utf8 ? EncodeUtf8(text, i, end, begin) : impl.EncodeSingleBytes(text, i, end, begin);
+    out.append(begin, static_cast<std::size_t>(stop - begin));
+  }
 }
 
 }  // namespace tavrin
