@@ -12,6 +12,7 @@
 #include "CodePage.h"
 #include "CodePageEncoder.h"
 #include "Error.h"
+#include "FileError.h"
 #include "LocaleSettings.h"
 #include "LogReader.h"
 #include "QsoTable.h"
@@ -63,7 +64,7 @@ std::string ReadAll(int fd) {
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got == 0) return bytes;
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw Error(u"Cannot read standard input");
+    if (got < 0) throw Error(u"Cannot read standard input. " + SystemErrorText(errno));
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
 }

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 #include <string>
 #include <system_error>
 
 #include "Error.h"
+#include "FileError.h"
 #include "Text.h"
 
 namespace tavrin {
@@ -18,19 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool EndsDescription(char16_t unit) {
-  return unit <= u' ' || unit == u'.' || (unit >= 0x7F && unit <= 0x9F);
-}
-
 Error CannotCreate(const fs::path& file, int error_number) {
-  std::error_code failure;
-  fs::path full = fs::absolute(file, failure);
-  if (failure) full = file;
-  char buffer[256] = {};
-  Text reason = Utf8ToUtf16(strerror_r(error_number, buffer, sizeof buffer));
-  while (!reason.empty() && EndsDescription(reason.back())) reason.pop_back();
-  return Error(u"Cannot create file \"" + Utf8ToUtf16(full.lexically_normal().native()) + u"\". " +
-               reason);
+  return FileError("Cannot create file", file, error_number);
 }
 
 Error StreamWriteError() { return Error(u"Stream write error"); }
