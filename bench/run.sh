@@ -67,17 +67,24 @@ for n in $sizes; do
 done
 largest=${sizes##* }
 log=$data/wsjtx-$largest.log
+# Like the reference pass, to /dev/null: no file, no flush to disk.
+measure "$convert" --codepage utf-8 -o - "$log" >"$data/measure.txt"
+read -r seconds kib <"$data/measure.txt"
+results+=("convert-to-null $largest $(stat -c %s "$log") $seconds $kib")
 measure iconv -f UTF-8 -t UTF-16LE "$log" >"$data/measure.txt"
 read -r seconds kib <"$data/measure.txt"
 results+=("iconv-reference $largest $(stat -c %s "$log") $seconds $kib")
 
 echo
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)"
-echo "median of $runs runs; wall time of the whole process, start-up included"
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)," \
+  "load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "median of $runs runs; wall time of the whole process, start-up included;"
+echo "tavrin-convert writes a file (flushed to disk), convert-to-null writes to /dev/null"
 printf '%s\n' "${results[@]}" | awk -v largest="$largest" '
   { what[NR] = $1; qsos[NR] = $2; bytes[NR] = $3; secs[NR] = $4; kib[NR] = $5 }
   $1 == "tavrin-convert" && $2 == largest { big = NR }
   $1 == "iconv-reference" { ref = NR }
+  $1 == "convert-to-null" { null = NR }
   END {
     printf "%-16s %9s %8s %8s %8s %8s %9s %7s %8s\n", "pass", "QSOs", "file MB", "seconds",
       "MB/s", "peak MB", "us/QSO", "vs 1M", "peak/file"
@@ -87,7 +94,7 @@ printf '%s\n' "${results[@]}" | awk -v largest="$largest" '
       printf "%-16s %9d %8.1f %8.3f %8.1f %8.1f %9.3f %7s %8.2fx\n", what[i], qsos[i], mb, secs[i],
         mb / secs[i], kib[i] * 1024 / 1e6, us, vs, kib[i] * 1024 / bytes[i]
     }
-    if (big && ref) printf "tavrin-convert / reference pass on %d QSOs: %.2fx\n", largest, secs[big] / secs[ref]
+    if (big && ref) printf "tavrin-convert / reference pass on %d QSOs: %.2fx to a file, %.2fx to /dev/null\n", largest, secs[big] / secs[ref], secs[null] / secs[ref]
   }'
 
 if [[ ${WINDOW:-1} != 0 && -x $build/bench/tavrin-windowbench ]]; then
