@@ -14,6 +14,7 @@
 #include "Error.h"
 #include "FileError.h"
 #include "LocaleSettings.h"
+#include "LogConversion.h"
 #include "LogReader.h"
 #include "QsoTable.h"
 
@@ -96,6 +97,60 @@ int CheckRows(const QsoTable& table, const std::string& log, Messages& messages)
 
 std::string QsoCount(int rows) { return std::to_string(rows) + (rows == 1 ? " QSO" : " QSOs"); }
 
+// Reads the log into the table; false, after saying why, when it fails or holds nothing.
+bool LoadTable(const ConvertOptions& options, const CodePage& code_page, int input_fd,
+               Messages& messages, QsoTable& table) {
+  try {
+    Load(options, code_page, input_fd, table);
+  } catch (const Error& error) {
+    messages.Say(error.message());
+    return false;
+  }
+  if (NothingToConvert(table)) {
+    messages.Say(u"Nothing to convert");
+    return false;
+  }
+  return true;
+}
+
+int CheckLog(const ConvertOptions& options, const CodePage& code_page, ConvertIo& io,
+             Messages& messages) {
+  QsoTable table;
+  if (!LoadTable(options, code_page, io.input_fd, messages, table)) return 1;
+  if (CheckRows(table, options.log, messages) > 0) return 1;
+  io.out << "checked " << QsoCount(table.RowCount() - 1) << ", all convert\n" << std::flush;
+  return 0;
+}
+
+// Converts the log to the bytes of its ADIF file; false, after saying why, when it fails. A
+// log file is converted a line at a time without a table, so that only the output takes
+// memory; standard input goes through the table.
+bool ConvertLog(const ConvertOptions& options, const CodePage& code_page, int input_fd,
+                Messages& messages, LogConversion& result) {
+  const LocaleSettings& locale = CurrentLocaleSettings();
+  if (options.log != "-") {
+    try {
+      ConvertLogFile(options.log, code_page, locale, result);
+      return true;
+    } catch (const ConversionError& error) {
+      messages.SayAt(options.log, result.failed_line, error.message());
+    } catch (const Error& error) {
+      messages.Say(error.message());
+    }
+    return false;
+  }
+  QsoTable table;
+  if (!LoadTable(options, code_page, input_fd, messages, table)) return false;
+  try {
+    result.bytes = ExportAdifBytes(table, locale, code_page);
+    result.qsos = table.RowCount() - 1;
+    return true;
+  } catch (const ConversionError& error) {
+    messages.SayAt(options.log, table.SourceLine(error.row()), error.message());
+    return false;
+  }
+}
+
 }  // namespace
 
 Text CommandMessage(TextView message, TextView where) {
@@ -112,30 +167,11 @@ int RunConvert(const ConvertOptions& options, ConvertIo& io) {
     io.err << kUsageHint << '\n';
     return 2;
   }
-  QsoTable table;
-  try {
-    Load(options, *code_page, io.input_fd, table);
-  } catch (const Error& error) {
-    messages.Say(error.message());
-    return 1;
-  }
-  if (NothingToConvert(table)) {
-    messages.Say(u"Nothing to convert");
-    return 1;
-  }
-  const int rows = table.RowCount() - 1;
-  if (options.check) {
-    if (CheckRows(table, options.log, messages) > 0) return 1;
-    io.out << "checked " << QsoCount(rows) << ", all convert\n" << std::flush;
-    return 0;
-  }
-  std::string bytes;
-  try {
-    bytes = ExportAdifBytes(table, CurrentLocaleSettings(), *code_page);
-  } catch (const ConversionError& error) {
-    messages.SayAt(options.log, table.SourceLine(error.row()), error.message());
-    return 1;
-  }
+  if (options.check) return CheckLog(options, *code_page, io, messages);
+  LogConversion conversion;
+  if (!ConvertLog(options, *code_page, io.input_fd, messages, conversion)) return 1;
+  const std::string& bytes = conversion.bytes;
+  const int rows = conversion.qsos;
   try {
     if (options.output == "-") {
       WriteAll(io.output_fd, bytes);
