@@ -28,7 +28,8 @@ measure() {
   local times=() peak=0 start end kib
   for ((i = 0; i < runs; i++)); do
     start=$EPOCHREALTIME
-    /usr/bin/time -v -o "$data/time.txt" "$@" >/dev/null
+    /usr/bin/time -v -o "$data/time.txt" "$@" >/dev/null 2>"$data/stderr.txt" ||
+      { cat "$data/stderr.txt" >&2; return 1; }
     end=$EPOCHREALTIME
     times+=("$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f", e - s }')")
     kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$data/time.txt")
@@ -41,7 +42,7 @@ measure() {
 # The converter reads and writes UTF-8, so the non-ASCII names pass unchanged.
 convert_log=("$convert" --codepage utf-8 -o)
 
-for n in $sizes; do
+for n in 1 $sizes; do
   [[ -s $data/wsjtx-$n.log ]] || "$build/bench/tavrin-genlog" "$n" >"$data/wsjtx-$n.log"
 done
 
@@ -59,7 +60,9 @@ if [[ " $sizes " == *" 100000 "* ]]; then
 fi
 
 results=()
-for n in $sizes; do
+# A log of one QSO gives the fixed cost: starting the process, ICU, creating and flushing the
+# file. The net time per QSO leaves it out.
+for n in 1 $sizes; do
   log=$data/wsjtx-$n.log
   measure "${convert_log[@]}" "$data/out-$n.adi" "$log" >"$data/measure.txt"
   read -r seconds kib <"$data/measure.txt"
@@ -82,19 +85,24 @@ echo "median of $runs runs; wall time of the whole process, start-up included;"
 echo "tavrin-convert writes a file (flushed to disk), convert-to-null writes to /dev/null"
 printf '%s\n' "${results[@]}" | awk -v largest="$largest" '
   { what[NR] = $1; qsos[NR] = $2; bytes[NR] = $3; secs[NR] = $4; kib[NR] = $5 }
+  $1 == "tavrin-convert" && $2 == 1 { fixed = $4 }
   $1 == "tavrin-convert" && $2 == largest { big = NR }
   $1 == "iconv-reference" { ref = NR }
   $1 == "convert-to-null" { null = NR }
+  function vs(value, base) { return sprintf("%+.0f%%", 100 * (value / base - 1)) }
   END {
-    printf "%-16s %9s %8s %8s %8s %8s %9s %7s %8s\n", "pass", "QSOs", "file MB", "seconds",
-      "MB/s", "peak MB", "us/QSO", "vs 1M", "peak/file"
+    printf "%-16s %8s %8s %8s %8s %8s %9s %7s %9s %7s %9s\n", "pass", "QSOs", "file MB",
+      "seconds", "MB/s", "peak MB", "us/QSO", "vs 1M", "net us", "vs 1M", "peak/file"
+    big_us = secs[big] * 1e6 / qsos[big]; big_net = (secs[big] - fixed) * 1e6 / qsos[big]
     for (i = 1; i <= NR; i++) {
-      mb = bytes[i] / 1e6; us = secs[i] * 1e6 / qsos[i]
-      vs = (what[i] == "tavrin-convert" && big) ? sprintf("%+.0f%%", 100 * (us / (secs[big] * 1e6 / qsos[big]) - 1)) : "-"
-      printf "%-16s %9d %8.1f %8.3f %8.1f %8.1f %9.3f %7s %8.2fx\n", what[i], qsos[i], mb, secs[i],
-        mb / secs[i], kib[i] * 1024 / 1e6, us, vs, kib[i] * 1024 / bytes[i]
+      mb = bytes[i] / 1e6; us = secs[i] * 1e6 / qsos[i]; net = (secs[i] - fixed) * 1e6 / qsos[i]
+      row = what[i] == "tavrin-convert" && qsos[i] > 1
+      printf "%-16s %8d %8.1f %8.3f %8.1f %8.1f %9.3f %7s %9s %7s %8.2fx\n", what[i], qsos[i], mb,
+        secs[i], mb / secs[i], kib[i] * 1024 / 1e6, us, row ? vs(us, big_us) : "-",
+        row ? sprintf("%.3f", net) : "-", row ? vs(net, big_net) : "-", kib[i] * 1024 / bytes[i]
     }
-    if (big && ref) printf "tavrin-convert / reference pass on %d QSOs: %.2fx to a file, %.2fx to /dev/null\n", largest, secs[big] / secs[ref], secs[null] / secs[ref]
+    printf "tavrin-convert / reference pass on %d QSOs: %.2fx to a file, %.2fx to /dev/null\n",
+      largest, secs[big] / secs[ref], secs[null] / secs[ref]
   }'
 
 if [[ ${WINDOW:-1} != 0 && -x $build/bench/tavrin-windowbench ]]; then
