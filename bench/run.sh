@@ -109,7 +109,8 @@ if [[ ${WINDOW:-1} != 0 && -x $build/bench/tavrin-windowbench ]]; then
   echo
   echo "window, $largest QSOs, offscreen (median of $runs runs):"
   for ((i = 0; i < runs; i++)); do
-    QT_QPA_PLATFORM=offscreen "$build/bench/tavrin-windowbench" "$log"
+    QT_QPA_PLATFORM=offscreen "$build/bench/tavrin-windowbench" "$log" 2>"$data/stderr.txt" ||
+      { cat "$data/stderr.txt" >&2; exit 1; }
   done >"$data/window.txt"
   bytes=$(stat -c %s "$log")
   median() { sort -g | awk -v n="$runs" 'NR == int((n + 1) / 2)'; }
