@@ -23,20 +23,23 @@ cmake --build "$build" --parallel "$(nproc)" >/dev/null
 convert=$build/cli/tavrin-convert
 mkdir -p "$data"
 
-# Runs a command RUNS times and prints "median_seconds peak_kib" (the peak of all runs).
+# Runs a command RUNS times and prints "median_wall_seconds peak_kib median_cpu_seconds" (the
+# peak of all runs; cpu is user plus system time, which a busy machine inflates less).
 measure() {
-  local times=() peak=0 start end kib
+  local walls=() cpus=() peak=0 start end kib
   for ((i = 0; i < runs; i++)); do
     start=$EPOCHREALTIME
     /usr/bin/time -v -o "$data/time.txt" "$@" >/dev/null 2>"$data/stderr.txt" ||
       { cat "$data/stderr.txt" >&2; return 1; }
     end=$EPOCHREALTIME
-    times+=("$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f", e - s }')")
+    walls+=("$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f", e - s }')")
+    cpus+=("$(awk -F': ' '/User time|System time/ { t += $2 } END { printf "%.2f", t }' "$data/time.txt")")
     kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$data/time.txt")
     ((kib > peak)) && peak=$kib
   done
-  printf '%s\n' "${times[@]}" | sort -g | awk -v n="$runs" -v peak="$peak" \
-    'NR == int((n + 1) / 2) { print $1, peak }'
+  local middle=$(((runs + 1) / 2))
+  echo "$(printf '%s\n' "${walls[@]}" | sort -g | sed -n "${middle}p") $peak" \
+    "$(printf '%s\n' "${cpus[@]}" | sort -g | sed -n "${middle}p")"
 }
 
 # The converter reads and writes UTF-8, so the non-ASCII names pass unchanged.
@@ -65,18 +68,18 @@ results=()
 for n in 1 $sizes; do
   log=$data/wsjtx-$n.log
   measure "${convert_log[@]}" "$data/out-$n.adi" "$log" >"$data/measure.txt"
-  read -r seconds kib <"$data/measure.txt"
-  results+=("tavrin-convert $n $(stat -c %s "$log") $seconds $kib")
+  read -r seconds kib cpu <"$data/measure.txt"
+  results+=("tavrin-convert $n $(stat -c %s "$log") $seconds $kib $cpu")
 done
 largest=${sizes##* }
 log=$data/wsjtx-$largest.log
 # Like the reference pass, to /dev/null: no file, no flush to disk.
 measure "$convert" --codepage utf-8 -o - "$log" >"$data/measure.txt"
-read -r seconds kib <"$data/measure.txt"
-results+=("convert-to-null $largest $(stat -c %s "$log") $seconds $kib")
+read -r seconds kib cpu <"$data/measure.txt"
+results+=("convert-to-null $largest $(stat -c %s "$log") $seconds $kib $cpu")
 measure iconv -f UTF-8 -t UTF-16LE "$log" >"$data/measure.txt"
-read -r seconds kib <"$data/measure.txt"
-results+=("iconv-reference $largest $(stat -c %s "$log") $seconds $kib")
+read -r seconds kib cpu <"$data/measure.txt"
+results+=("iconv-reference $largest $(stat -c %s "$log") $seconds $kib $cpu")
 
 echo
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)," \
@@ -84,25 +87,27 @@ echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(awk -F': ' '/model nam
 echo "median of $runs runs; wall time of the whole process, start-up included;"
 echo "tavrin-convert writes a file (flushed to disk), convert-to-null writes to /dev/null"
 printf '%s\n' "${results[@]}" | awk -v largest="$largest" '
-  { what[NR] = $1; qsos[NR] = $2; bytes[NR] = $3; secs[NR] = $4; kib[NR] = $5 }
+  { what[NR] = $1; qsos[NR] = $2; bytes[NR] = $3; secs[NR] = $4; kib[NR] = $5; cpu[NR] = $6 }
   $1 == "tavrin-convert" && $2 == 1 { fixed = $4 }
   $1 == "tavrin-convert" && $2 == largest { big = NR }
   $1 == "iconv-reference" { ref = NR }
   $1 == "convert-to-null" { null = NR }
   function vs(value, base) { return sprintf("%+.0f%%", 100 * (value / base - 1)) }
   END {
-    printf "%-16s %8s %8s %8s %8s %8s %9s %7s %9s %7s %9s\n", "pass", "QSOs", "file MB",
-      "seconds", "MB/s", "peak MB", "us/QSO", "vs 1M", "net us", "vs 1M", "peak/file"
+    printf "%-16s %8s %8s %8s %6s %8s %8s %9s %7s %9s %7s %9s\n", "pass", "QSOs", "file MB",
+      "seconds", "cpu s", "MB/s", "peak MB", "us/QSO", "vs 1M", "net us", "vs 1M", "peak/file"
     big_us = secs[big] * 1e6 / qsos[big]; big_net = (secs[big] - fixed) * 1e6 / qsos[big]
     for (i = 1; i <= NR; i++) {
       mb = bytes[i] / 1e6; us = secs[i] * 1e6 / qsos[i]; net = (secs[i] - fixed) * 1e6 / qsos[i]
       row = what[i] == "tavrin-convert" && qsos[i] > 1
-      printf "%-16s %8d %8.1f %8.3f %8.1f %8.1f %9.3f %7s %9s %7s %8.2fx\n", what[i], qsos[i], mb,
-        secs[i], mb / secs[i], kib[i] * 1024 / 1e6, us, row ? vs(us, big_us) : "-",
+      printf "%-16s %8d %8.1f %8.3f %6.2f %8.1f %8.1f %9.3f %7s %9s %7s %8.2fx\n", what[i], qsos[i],
+        mb, secs[i], cpu[i], mb / secs[i], kib[i] * 1024 / 1e6, us, row ? vs(us, big_us) : "-",
         row ? sprintf("%.3f", net) : "-", row ? vs(net, big_net) : "-", kib[i] * 1024 / bytes[i]
     }
-    printf "tavrin-convert / reference pass on %d QSOs: %.2fx to a file, %.2fx to /dev/null\n",
+    printf "tavrin-convert / reference pass on %d QSOs: %.2fx to a file, %.2fx to /dev/null",
       largest, secs[big] / secs[ref], secs[null] / secs[ref]
+    if (cpu[ref] > 0) printf " (cpu time: %.2fx, %.2fx)", cpu[big] / cpu[ref], cpu[null] / cpu[ref]
+    printf "\n"
   }'
 
 if [[ ${WINDOW:-1} != 0 && -x $build/bench/tavrin-windowbench ]]; then
