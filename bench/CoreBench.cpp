@@ -40,6 +40,16 @@ void BM_SplitLogLine(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitLogLine);
 
+// The same lines through one reused splitter, as loading does: no text is copied.
+void BM_LogLineSplitter(benchmark::State& state) {
+  tavrin::LogLineSplitter splitter;
+  for (auto _ : state) {
+    for (const Text& line : kLines) benchmark::DoNotOptimize(splitter.Split(line).size());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kLines.size()));
+}
+BENCHMARK(BM_LogLineSplitter);
+
 void BM_DateToAdif(benchmark::State& state) {
   const std::array<TextView, 3> dates = {u"2023-04-07", u"2018-12-01", u"2025-11-17"};
   for (auto _ : state) {
