@@ -3,10 +3,17 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <string_view>
+
 namespace tavrin::ui {
 namespace {
 
-Text ClassName(const QWidget& form) { return Utf8ToUtf16(form.metaObject()->className()); }
+// The form's class name without its namespace, as the section's name.
+Text ClassName(const QWidget& form) {
+  const std::string_view name = form.metaObject()->className();
+  const std::size_t colons = name.rfind("::");
+  return Utf8ToUtf16(colons == std::string_view::npos ? name : name.substr(colons + 2));
+}
 
 // Events after which the window's frame may have changed or become known.
 bool RevealsFrame(QEvent::Type type) {
