@@ -147,6 +147,10 @@ void WriteFileAtomically(const fs::path& file, std::string_view bytes, const Wri
     WriteInPlace(target, file, bytes, write);
     return;
   }
+  // Renaming would replace a file that its owner made read-only; opening it would not.
+  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    throw CannotCreate(file, errno);
+  }
   TempFile temp(target, file);
   if (exists) temp.TakeOwnerAndMode(existing, file);
   WriteAll(temp.fd(), bytes, write);

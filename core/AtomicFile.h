@@ -23,10 +23,11 @@ void WriteAll(int fd, std::string_view bytes, const WriteFunction& write = Syste
 // Replaces the content of `file` with `bytes` so that the file holds either all of its old
 // content or all of the new: the bytes go to a new file in the same folder, are flushed to
 // disk, and only then is that renamed over the target. A failure removes the new file.
-// An existing file keeps its permission bits (and, where allowed, its owner); a symbolic
-// link is followed to the file it points to. A target that is neither a regular file nor
-// absent (a terminal, a pipe, /dev/null) is written in place, never replaced.
-// Throws Error: "Cannot create file "<full path>". <reason>" or "Stream write error".
+// An existing file keeps its permission bits (and, where allowed, its owner) and is not
+// replaced when it may not be written; a symbolic link is followed to the file it points to. A
+// target that is neither a regular file nor absent (a terminal, a pipe, /dev/null) is written in
+// place, never replaced. Throws Error: "Cannot create file "<full path>". <reason>" or "Stream
+// write error".
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                          const WriteFunction& write = SystemWrite);
 

@@ -143,6 +143,16 @@ TEST_F(AtomicFileTest, AFileThatCannotBeCreatedNamesItsFullPathAndTheReason) {
   EXPECT_TRUE(fs::is_empty(folder_ / "taken"));
 }
 
+TEST_F(AtomicFileTest, AFileThatMayNotBeWrittenIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  const fs::path file = folder_ / "locked.adi";
+  MakeFile(file, "old");
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  EXPECT_EQ(MessageOf([&] { WriteFileAtomically(file, "new"); }),
+            u"Cannot create file \"" + Utf8ToUtf16(file.string()) + u"\". Permission denied");
+  EXPECT_EQ(ReadFile(file), "old");
+}
+
 TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   struct Case {
     const char* what;
