@@ -1,6 +1,7 @@
 #include "CodePageEncoder.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ucnv.h>
 
 #include <initializer_list>
 #include <string>
@@ -65,6 +66,23 @@ TEST(CodePageEncoder, LongTextsCrossPiecesWithoutLosingAPair) {
     std::string expected_1252 = std::string(prefix, 'a') + "?" + Bytes({0xE9});
     EXPECT_EQ(CodePage("windows-1252").Encode(text), expected_1252) << prefix;
   }
+}
+
+TEST(CodePageEncoder, AStatefulCodePageGivesWhatIcuGivesForTheWholeText) {
+  // Switching between ASCII and kanji in ISO-2022-JP takes escape sequences, so a piece may
+  // need more room than its units suggest.
+  Text text;
+  for (int i = 0; i < 20000; ++i) text += u"日a";
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open("ISO-2022-JP", &status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  std::string expected(text.size() * 8, '\0');
+  expected.resize(static_cast<std::size_t>(
+      ucnv_fromUChars(converter, expected.data(), static_cast<int32_t>(expected.size()),
+                      text.data(), static_cast<int32_t>(text.size()), &status)));
+  ucnv_close(converter);
+  ASSERT_TRUE(U_SUCCESS(status));
+  EXPECT_EQ(CodePage("ISO-2022-JP").Encode(text), expected);
 }
 
 TEST(CodePageEncoder, AppendsPiecesAfterWhatTheOutputHolds) {
