@@ -143,6 +143,7 @@ TEST_F(TavrinConvert, TheCodePageNamedReplacesTheSystemsForReadingAndWriting) {
   WriteFile(root_ / "latin.log", log);
   const ProgramResult result = Run({"--codepage", "windows-1252", "-o", "-", "../latin.log"});
   EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "wrote 1 QSO to (standard output)\n");  // a log of one QSO converts
   EXPECT_TRUE(result.out.starts_with("WSJT-X ADIF Export\r\n"));
   EXPECT_NE(result.out.find("<comment:5>Gr\xFC\xDF"
                             "e<eor>\r\n"),
