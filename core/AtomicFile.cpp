@@ -136,6 +136,13 @@ void WriteAll(int fd, std::string_view bytes, const WriteFunction& write) {
 
 void WriteFileAtomically(const fs::path& file, std::string_view bytes, const WriteFunction& write) {
   if (file.empty()) throw CannotCreate(file, ENOENT);
+  // The kernel's own view first: links such as /dev/stdout lead through /proc to pipes and
+  // terminals whose link text is no path.
+  struct stat named {};
+  if (stat(file.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
+    WriteInPlace(file, file, bytes, write);
+    return;
+  }
   const fs::path target = FollowLinks(file, file);
   struct stat existing {};
   const bool exists = stat(target.c_str(), &existing) == 0;

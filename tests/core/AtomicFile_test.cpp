@@ -143,6 +143,18 @@ TEST_F(AtomicFileTest, AFileThatCannotBeCreatedNamesItsFullPathAndTheReason) {
   EXPECT_TRUE(fs::is_empty(folder_ / "taken"));
 }
 
+TEST_F(AtomicFileTest, StandardOutputAsAPipeIsWrittenInPlace) {
+  // As "/dev/stdout" names it: a link through /proc whose text is "pipe:[...]", no path.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  WriteFileAtomically("/proc/self/fd/" + std::to_string(ends[1]), "piped");
+  close(ends[1]);
+  char buffer[16] = {};
+  const ssize_t got = read(ends[0], buffer, sizeof buffer);
+  close(ends[0]);
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), "piped");
+}
+
 TEST_F(AtomicFileTest, AFileThatMayNotBeWrittenIsNotReplaced) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   const fs::path file = folder_ / "locked.adi";
