@@ -100,9 +100,10 @@ printf '%s\n' "${results[@]}" | awk -v largest="$largest" '
     for (i = 1; i <= NR; i++) {
       mb = bytes[i] / 1e6; us = secs[i] * 1e6 / qsos[i]; net = (secs[i] - fixed) * 1e6 / qsos[i]
       row = what[i] == "tavrin-convert" && qsos[i] > 1
-      printf "%-16s %8d %8.1f %8.3f %6.2f %8.1f %8.1f %9.3f %7s %9s %7s %8.2fx\n", what[i], qsos[i],
+      printf "%-16s %8d %8.1f %8.3f %6.2f %8.1f %8.1f %9.3f %7s %9s %7s %9s\n", what[i], qsos[i],
         mb, secs[i], cpu[i], mb / secs[i], kib[i] * 1024 / 1e6, us, row ? vs(us, big_us) : "-",
-        row ? sprintf("%.3f", net) : "-", row ? vs(net, big_net) : "-", kib[i] * 1024 / bytes[i]
+        row ? sprintf("%.3f", net) : "-", row ? vs(net, big_net) : "-",
+        (qsos[i] > 1 ? sprintf("%.2fx", kib[i] * 1024 / bytes[i]) : "-")
     }
     printf "tavrin-convert / reference pass on %d QSOs: %.2fx to a file, %.2fx to /dev/null",
       largest, secs[big] / secs[ref], secs[null] / secs[ref]
