@@ -1,0 +1,105 @@
+#include <QEvent>
+#include <QIcon>
+#include <QStyle>
+#include <QTest>
+
+#include "Error.h"
+#include "FakeUserDialogs.h"
+#include "TavrinApplication.h"
+#include "TestRegistry.h"
+#include "VisualStyle.h"
+
+namespace tavrin::ui::test {
+namespace {
+
+// Fails in its event handler as a command would, and counts the events it saw.
+class Failing : public QObject {
+ public:
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::User) return QObject::event(event);
+    ++seen;
+    throw Error(u"'24:00' is not a valid time");
+  }
+  int seen = 0;
+};
+
+}  // namespace
+
+class ApplicationTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() {
+    TavrinApplication::Instance()->SetDialogs(nullptr);
+    qApp->setStyleSheet(QString());
+  }
+
+  void ErrorGuardShowsTheBoxAndGoesOn() {
+    FakeUserDialogs dialogs;
+    TavrinApplication::Instance()->SetDialogs(&dialogs);
+    Failing failing;
+    QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
+    QTRY_COMPARE(failing.seen, 2);
+
+    QCOMPARE(dialogs.messages.size(), std::size_t{2});
+    const MessageBoxRequest& box = dialogs.messages[0];
+    QCOMPARE(box.caption, QStringLiteral("Tavrin_ui_tests"));
+    QCOMPARE(box.text, QStringLiteral("'24:00' is not a valid time."));
+    QCOMPARE(box.icon, MessageBoxRequest::Icon::Error);
+    QCOMPARE(box.button, QString());
+  }
+
+  void StyleLookup_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("resource") << "Lavender Classico" << true;
+    QTest::newRow("resource, other case") << "lAVENDER cLASSICO" << true;
+    QTest::newRow("loaded style, other case") << "FUSION" << true;
+    QTest::newRow("resource name is not the style name") << "LAVENDERCLASSICO" << false;
+    QTest::newRow("missing") << "Lavender" << false;
+  }
+
+  void StyleLookup() {
+    QFETCH(QString, name);
+    QFETCH(bool, found);
+    const QString styleBefore = qApp->style()->name();
+    QCOMPARE(ApplyStyle(*qApp, name), found);
+    if (!found) {
+      QCOMPARE(qApp->styleSheet(), QString());
+      QCOMPARE(qApp->style()->name(), styleBefore);
+    } else if (name.contains(QStringLiteral("lavender"), Qt::CaseInsensitive)) {
+      QVERIFY(qApp->styleSheet().startsWith(QStringLiteral("/* Style: Lavender Classico */")));
+    } else {
+      QCOMPARE(qApp->style()->name(), QStringLiteral("fusion"));
+    }
+  }
+
+  void MissingStyleShowsItsBoxAndGoesOn() {
+    FakeUserDialogs dialogs;
+    ApplyStartupStyle(*qApp, dialogs, QStringLiteral("Lavender Moderno"));
+    QCOMPARE(dialogs.messages.size(), std::size_t{1});
+    const MessageBoxRequest& box = dialogs.messages[0];
+    QCOMPARE(box.caption, QStringLiteral("Error"));
+    QCOMPARE(box.text, QStringLiteral("Style 'Lavender Moderno' not found"));
+    QCOMPARE(box.button, QStringLiteral("&Close"));
+    QCOMPARE(box.icon, MessageBoxRequest::Icon::Error);
+    QCOMPARE(qApp->styleSheet(), QString());
+
+    FakeUserDialogs quiet;
+    ApplyStartupStyle(*qApp, quiet, kLavenderClassico);
+    QVERIFY(quiet.messages.empty());
+    QVERIFY(!qApp->styleSheet().isEmpty());
+  }
+
+  void ProgramIconIsAmongTheResources() {
+    QVERIFY(!QIcon(QStringLiteral(":/icons/MAINICON")).isNull());
+    QVERIFY(!qApp->windowIcon().isNull());
+  }
+};
+
+TAVRIN_UI_TEST(ApplicationTest)
+
+}  // namespace tavrin::ui::test
+
+#include "Application_test.moc"

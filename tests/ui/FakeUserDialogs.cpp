@@ -1,0 +1,17 @@
+#include "FakeUserDialogs.h"
+
+namespace tavrin::ui::test {
+
+std::optional<QString> FakeUserDialogs::RunFileDialog(QWidget*, const FileDialogRequest& request) {
+  file_dialogs.push_back(request);
+  if (answers.empty()) return std::nullopt;
+  std::optional<QString> answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+void FakeUserDialogs::ShowMessage(QWidget*, const MessageBoxRequest& request) {
+  messages.push_back(request);
+}
+
+}  // namespace tavrin::ui::test

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "UserDialogs.h"
+
+namespace tavrin::ui::test {
+
+// Records every dialog and box instead of showing it. File dialogs return the queued answers
+// in turn (nullopt: the user cancels); with no answer left they are cancelled.
+class FakeUserDialogs : public UserDialogs {
+ public:
+  std::optional<QString> RunFileDialog(QWidget* owner, const FileDialogRequest& request) override;
+  void ShowMessage(QWidget* owner, const MessageBoxRequest& request) override;
+
+  std::deque<std::optional<QString>> answers;
+  std::vector<FileDialogRequest> file_dialogs;
+  std::vector<MessageBoxRequest> messages;
+};
+
+}  // namespace tavrin::ui::test

@@ -1,0 +1,323 @@
+#include <QFile>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <memory>
+
+#include "Error.h"
+#include "FakeUserDialogs.h"
+#include "FileDialog.h"
+#include "LocaleSettings.h"
+#include "QsoTableModel.h"
+#include "StartFolder.h"
+#include "TavrinApplication.h"
+#include "TestRegistry.h"
+#include "Toolbar.h"
+#include "Unit1.h"
+
+namespace tavrin::ui::test {
+namespace {
+
+const QString kFixtureLog = QStringLiteral(TAVRIN_UI_FIXTURES "/wsjtx.log");
+constexpr int kFixtureQsos = 14;
+
+QByteArray ReadFile(const QString& name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& name, const QByteArray& bytes) {
+  QFile file(name);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A log of `lines` QSOs whose line `badLine` holds a date that cannot be converted.
+QByteArray LogWithBadDate(int lines, int badLine) {
+  QByteArray log;
+  for (int line = 1; line <= lines; ++line) {
+    const QByteArray date = line == badLine ? "2026-1x-28" : "2026-11-28";
+    log += date + ",17:02:15,2026-11-28,17:03:45,DL" + QByteArray::number(line) +
+           "XYZ,JO62,14.074812,FT8,-12,-08,25,,Klaus\n";
+  }
+  return log;
+}
+
+// Routes the error guard's box to the fake for the length of a test.
+class GuardDialogs {
+ public:
+  explicit GuardDialogs(UserDialogs& dialogs) {
+    TavrinApplication::Instance()->SetDialogs(&dialogs);
+  }
+  ~GuardDialogs() { TavrinApplication::Instance()->SetDialogs(nullptr); }
+};
+
+}  // namespace
+
+class FormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    dialogs_ = std::make_unique<FakeUserDialogs>();
+    form_ = std::make_unique<TForm1>(*dialogs_, CodePage("windows-1252"));
+    temp_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(temp_->isValid());
+  }
+
+  void cleanup() {
+    form_.reset();
+    dialogs_.reset();
+    temp_.reset();
+  }
+
+  void FreshWindowLayout() {
+    TForm1& form = *form_;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Tavrin"));
+    QCOMPARE(form.size(), QSize(530, 372));
+    QCOMPARE(form.font().pixelSize(), 11);
+    QCOMPARE(form.font().family(), QStringLiteral("Tahoma"));
+
+    QCOMPARE(form.RzToolbar1->height(), 29);
+    QCOMPARE(form.btnOpen->text(), QStringLiteral("Open wsjtx log"));
+    QCOMPARE(form.btnOpen->geometry().topLeft(), QPoint(4, 2));
+    QCOMPARE(form.btnOpen->width(), 84);
+    QCOMPARE(form.btnSave->text(), QStringLiteral("Save wsjtx_log.adi"));
+    QCOMPARE(form.btnSave->geometry().topLeft(), QPoint(88, 2));
+    QCOMPARE(form.btnSave->width(), 103);
+    QCOMPARE(form.btnOpen->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(form.btnSave->focusPolicy(), Qt::NoFocus);
+
+    const QTableView& grid = *form.AdvStringGrid1;
+    QCOMPARE(grid.columnWidth(0), 78);
+    QCOMPARE(grid.columnWidth(12), 78);
+    QCOMPARE(grid.rowHeight(0), 22);
+    QCOMPARE(grid.horizontalHeader()->height(), 22);
+    QCOMPARE(grid.horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    QVERIFY(!grid.horizontalHeader()->sectionsClickable());
+    QVERIFY(!grid.isSortingEnabled());
+    QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(grid.selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(grid.selectionMode(), QAbstractItemView::ContiguousSelection);
+    QVERIFY(!(grid.focusPolicy() & Qt::TabFocus));
+    QVERIFY(!grid.verticalHeader()->isVisibleTo(&form));
+    QVERIFY(grid.horizontalHeader()->isVisibleTo(&form));
+
+    QCOMPARE(form.OpenDialog1->FileName(), QString());
+    QCOMPARE(form.SaveDialog1->FileName(), QStringLiteral("wsjtx_log.adi"));
+    QCOMPARE(form.IniFileName(),
+             QCoreApplication::applicationDirPath() + QStringLiteral("/Progs.ini"));
+  }
+
+  // The grid shows rows 1 to RowCount - 1 under the title row, ColCount columns, and row 0
+  // as an ordinary row once FixedRows is 0.
+  void GridShowsRowCountColCountAndFixedRows() {
+    TForm1& form = *form_;
+    const QTableView& grid = *form.AdvStringGrid1;
+    QCOMPARE(grid.model()->rowCount(), 1);
+    QCOMPARE(grid.model()->columnCount(), 13);
+
+    form.ChangeTable([](QsoTable& table) {
+      table.SetRowCount(6);
+      table.SetColCount(17);
+      table.SetCell(4, 5, u"K1ABC");
+    });
+    QCOMPARE(grid.model()->rowCount(), 5);
+    QCOMPARE(grid.model()->columnCount(), 17);
+    QCOMPARE(grid.model()->index(4, 4).data().toString(), QStringLiteral("K1ABC"));
+    QVERIFY(grid.horizontalHeader()->isVisibleTo(&form));
+
+    form.ChangeTable([](QsoTable& table) { table.SetRowCount(1); });
+    QCOMPARE(grid.model()->rowCount(), 1);
+    QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("DATE_ON"));
+    QVERIFY(!grid.horizontalHeader()->isVisibleTo(&form));
+
+    form.ChangeTable([](QsoTable& table) { table.SetRowCount(6); });
+    QCOMPARE(grid.model()->rowCount(), 6);
+    QCOMPARE(grid.model()->index(5, 4).data().toString(), QStringLiteral("K1ABC"));
+    QVERIFY(!grid.horizontalHeader()->isVisibleTo(&form));
+  }
+
+  void OpenReadsTheChosenLog() {
+    TForm1& form = *form_;
+    dialogs_->answers = {kFixtureLog};
+    form.btnOpenClick();
+
+    QCOMPARE(form.Table().RowCount(), kFixtureQsos + 1);
+    QCOMPARE(form.AdvStringGrid1->model()->rowCount(), kFixtureQsos);
+    QCOMPARE(form.AdvStringGrid1->model()->index(0, 4).data().toString(), QStringLiteral("DL1XYZ"));
+    QCOMPARE(form.AdvStringGrid1->model()->index(kFixtureQsos - 1, 7).data().toString(),
+             QStringLiteral("MSK144"));
+    QCOMPARE(form.OpenDialog1->FileName(), kFixtureLog);
+
+    QCOMPARE(dialogs_->file_dialogs.size(), std::size_t{1});
+    const FileDialogRequest& request = dialogs_->file_dialogs[0];
+    QCOMPARE(request.kind, FileDialogRequest::Kind::Open);
+    QCOMPARE(request.filters, QStringList({QStringLiteral("wsjtx.log (wsjtx.log)"),
+                                           QStringLiteral("All files (*)")}));
+    QCOMPARE(request.file_name, QString());
+    QCOMPARE(request.start_folder, StartFolder(StartFolderEnvironment::FromProcess()));
+    QVERIFY(dialogs_->messages.empty());
+  }
+
+  void CancelledOpenChangesNothing() {
+    TForm1& form = *form_;
+    dialogs_->answers = {kFixtureLog, std::nullopt};
+    form.btnOpenClick();
+    QSignalSpy resets(&form.Model(), &QAbstractItemModel::modelReset);
+    form.btnOpenClick();
+
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(form.Table().RowCount(), kFixtureQsos + 1);
+    QCOMPARE(form.OpenDialog1->FileName(), kFixtureLog);
+    // The second dialog presets the name the first returned.
+    QCOMPARE(dialogs_->file_dialogs.at(1).file_name, kFixtureLog);
+  }
+
+  void FailedOpenThrowsTheReadersErrorAndKeepsTheTable() {
+    TForm1& form = *form_;
+    const QString missing = temp_->filePath(QStringLiteral("missing.log"));
+    dialogs_->answers = {kFixtureLog, missing};
+    form.btnOpenClick();
+    try {
+      form.btnOpenClick();
+      QFAIL("opening a missing file did not fail");
+    } catch (const Error& failure) {
+      QVERIFY(QString::fromStdU16String(failure.message())
+                  .startsWith("Cannot open file \"" + missing + "\". "));
+    }
+    QCOMPARE(form.Table().RowCount(), kFixtureQsos + 1);
+    QCOMPARE(form.AdvStringGrid1->model()->rowCount(), kFixtureQsos);
+    QCOMPARE(form.OpenDialog1->FileName(), missing);
+  }
+
+  // Through the button and the error guard: the reader's message in the top-level box.
+  void FailedOpenShowsTheErrorBox() {
+    GuardDialogs guard(*dialogs_);
+    TForm1& form = *form_;
+    form.show();
+    const QString missing = temp_->filePath(QStringLiteral("missing.log"));
+    dialogs_->answers = {missing};
+    QTest::mouseClick(form.btnOpen, Qt::LeftButton);
+    QTRY_COMPARE(dialogs_->messages.size(), std::size_t{1});
+
+    const MessageBoxRequest& box = dialogs_->messages[0];
+    QCOMPARE(box.caption, TavrinApplication::Instance()->Title());
+    QCOMPARE(box.icon, MessageBoxRequest::Icon::Error);
+    QCOMPARE(box.button, QString());
+    QVERIFY2(box.text.startsWith("Cannot open file \"" + missing + "\". "), qPrintable(box.text));
+    QVERIFY2(box.text.endsWith("directory."), qPrintable(box.text));
+    QVERIFY(!box.text.endsWith(".."));
+    QCOMPARE(form.Table().RowCount(), 2);
+  }
+
+  void SaveWritesTheAdifFileAndRemembersItsName() {
+    TForm1& form = *form_;
+    dialogs_->answers = {kFixtureLog};
+    form.btnOpenClick();
+    const QString output = temp_->filePath(QStringLiteral("mylog"));
+    dialogs_->answers = {output, output};
+    form.btnSaveClick();
+
+    const QByteArray written = ReadFile(output);
+    QVERIFY(written.startsWith("WSJT-X ADIF Export\r\n<eoh>\r\n"));
+    QCOMPARE(written.count("<eor>\r\n"), kFixtureQsos);
+    QVERIFY(written.contains("<call:6>DL1XYZ"));
+
+    const FileDialogRequest& first = dialogs_->file_dialogs.at(1);
+    QCOMPARE(first.kind, FileDialogRequest::Kind::Save);
+    QCOMPARE(first.filters, QStringList({QStringLiteral("wsjtx_log.adi (wsjtx_log.adi)"),
+                                         QStringLiteral("All files (*)")}));
+    QCOMPARE(first.file_name, QStringLiteral("wsjtx_log.adi"));
+
+    // A second Save offers the first one's name and writes the same file again.
+    QVERIFY(QFile::remove(output));
+    form.btnSaveClick();
+    QCOMPARE(dialogs_->file_dialogs.at(2).file_name, output);
+    QCOMPARE(ReadFile(output), written);
+    QVERIFY(dialogs_->messages.empty());
+  }
+
+  void CancelledSaveWritesNothing() {
+    TForm1& form = *form_;
+    dialogs_->answers = {kFixtureLog, std::nullopt};
+    form.btnOpenClick();
+    const QString existing = temp_->filePath(QStringLiteral("wsjtx_log.adi"));
+    WriteFile(existing, "keep me");
+    form.btnSaveClick();
+    QCOMPARE(ReadFile(existing), QByteArray("keep me"));
+    QCOMPARE(QDir(temp_->path()).entryList(QDir::Files), QStringList{"wsjtx_log.adi"});
+    QCOMPARE(form.SaveDialog1->FileName(), QStringLiteral("wsjtx_log.adi"));
+    QCOMPARE(dialogs_->file_dialogs.size(), std::size_t{2});
+  }
+
+  void NothingToConvertShowsTheWarningAndNoDialog() {
+    form_->btnSaveClick();
+    QVERIFY(dialogs_->file_dialogs.empty());
+    QCOMPARE(dialogs_->messages.size(), std::size_t{1});
+    const MessageBoxRequest& box = dialogs_->messages[0];
+    QCOMPARE(box.caption, QStringLiteral("Warning"));
+    QCOMPARE(box.text, QStringLiteral("Nothing to convert"));
+    QCOMPARE(box.icon, MessageBoxRequest::Icon::Warning);
+    QCOMPARE(box.button, QString());
+  }
+
+  void ConversionErrorSelectsAndShowsTheFailingRow() {
+    TForm1& form = *form_;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QString log = temp_->filePath(QStringLiteral("wsjtx.log"));
+    WriteFile(log, LogWithBadDate(60, 45));
+    dialogs_->answers = {log, temp_->filePath(QStringLiteral("out.adi"))};
+    form.btnOpenClick();
+
+    try {
+      form.btnSaveClick();
+      QFAIL("a bad date did not fail the Save");
+    } catch (const ConversionError& failure) {
+      QCOMPARE(failure.row(), 45);
+      QCOMPARE(QString::fromStdU16String(failure.message()),
+               QStringLiteral("'2026-1x-28' is not a valid integer value"));
+    }
+    QCOMPARE(dialogs_->file_dialogs.size(), std::size_t{1});
+    QVERIFY(!QFile::exists(temp_->filePath(QStringLiteral("out.adi"))));
+
+    const QTableView& grid = *form.AdvStringGrid1;
+    const QModelIndexList selected = grid.selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(form.Model().TableRow(selected[0].row()), 45);
+    QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.model()->index(44, 4))));
+  }
+
+  void DroppedFileOpensLikeOpen() {
+    TForm1& form = *form_;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(kFixtureLog)});
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_COMPARE(form.Table().RowCount(), kFixtureQsos + 1);
+    QVERIFY(dialogs_->file_dialogs.empty());
+  }
+
+  void LocaleChangeReadsTheSettingsAgain() {
+    LocaleSettings changed = LocaleSettings::FromEnvironment();
+    changed.decimal_separator = u'#';
+    changed.am = u"vorm";
+    SetCurrentLocaleSettings(changed);
+    QEvent localeChange(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(form_.get(), &localeChange);
+    QCOMPARE(CurrentLocaleSettings(), LocaleSettings::FromEnvironment());
+  }
+};
+
+TAVRIN_UI_TEST(FormTest)
+
+}  // namespace tavrin::ui::test
+
+#include "Form_test.moc"

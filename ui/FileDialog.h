@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "UserDialogs.h"
+
+namespace tavrin::ui {
+
+// A file dialog part of the window: it keeps its settings and the name it last returned, as
+// a full path, for the rest of the run and presets that name the next time.
+class TFileDialog : public QObject {
+  Q_OBJECT
+
+ public:
+  TFileDialog(FileDialogRequest::Kind kind, QStringList filters, QString fileName,
+              UserDialogs& dialogs, QWidget* owner);
+
+  // The folder the next Execute starts in; empty leaves it to the platform.
+  void SetStartFolder(const QString& folder) { start_folder_ = folder; }
+
+  // Shows the dialog. True when the user confirmed a name; a cancel leaves FileName() as is.
+  bool Execute();
+
+  const QString& FileName() const { return file_name_; }
+  const QStringList& Filters() const { return filters_; }
+
+ private:
+  FileDialogRequest::Kind kind_;
+  QStringList filters_;
+  QString file_name_;
+  QString start_folder_;
+  UserDialogs& dialogs_;
+  QWidget* owner_;
+};
+
+}  // namespace tavrin::ui

@@ -1,0 +1,23 @@
+#include "NumberCell.h"
+
+namespace tavrin::ui {
+
+bool IsNumberCell(TextView text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+  bool digit = false;
+  bool separator = false;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= u'0' && c <= u'9') {
+      digit = true;
+    } else if ((c == u'.' || c == u',') && !separator) {
+      separator = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+}  // namespace tavrin::ui

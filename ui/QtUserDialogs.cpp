@@ -1,0 +1,62 @@
+#include "QtUserDialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tavrin::ui {
+namespace {
+
+// A full name in another folder than the start folder goes into the name box as it is, so
+// that the dialog still opens in the start folder; selecting it would move the dialog there.
+void PresetName(QFileDialog& dialog, const FileDialogRequest& request) {
+  if (request.file_name.isEmpty()) return;
+  const QFileInfo preset(request.file_name);
+  const bool elsewhere = preset.isAbsolute() && !request.start_folder.isEmpty() &&
+                         QDir(preset.absolutePath()) != QDir(request.start_folder);
+  auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (elsewhere && nameBox != nullptr) {
+    nameBox->setText(request.file_name);
+  } else {
+    dialog.selectFile(request.file_name);
+  }
+}
+
+}  // namespace
+
+std::optional<QString> QtUserDialogs::RunFileDialog(QWidget* owner,
+                                                    const FileDialogRequest& request) {
+  QFileDialog dialog(owner);
+  const bool open = request.kind == FileDialogRequest::Kind::Open;
+  dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  // No checks: any name is returned as typed, an existing output file is not questioned.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setDefaultSuffix(QString());
+  dialog.setNameFilters(request.filters);
+  if (!request.start_folder.isEmpty()) dialog.setDirectory(request.start_folder);
+  PresetName(dialog, request);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  return files.first();
+}
+
+void QtUserDialogs::ShowMessage(QWidget* owner, const MessageBoxRequest& request) {
+  const auto icon = request.icon == MessageBoxRequest::Icon::Warning ? QMessageBox::Warning
+                                                                     : QMessageBox::Critical;
+  QMessageBox box(icon, request.caption, request.text, QMessageBox::NoButton,
+                  request.centred_on_screen ? nullptr : owner);
+  box.setTextFormat(Qt::PlainText);
+  QAbstractButton* button = request.button.isEmpty()
+                                ? box.addButton(QMessageBox::Ok)
+                                : box.addButton(request.button, QMessageBox::AcceptRole);
+  box.setDefaultButton(qobject_cast<QPushButton*>(button));
+  box.setEscapeButton(button);
+  box.exec();
+}
+
+}  // namespace tavrin::ui

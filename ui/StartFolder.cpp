@@ -1,0 +1,54 @@
+#include "StartFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace tavrin::ui {
+namespace {
+
+bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+// The data home as the XDG base directory rules give it; a relative XDG_DATA_HOME is ignored.
+QString DataHome(const StartFolderEnvironment& environment) {
+  if (!environment.xdg_data_home.isEmpty() && QDir::isAbsolutePath(environment.xdg_data_home)) {
+    return environment.xdg_data_home;
+  }
+  if (environment.home.isEmpty()) return {};
+  return QDir(environment.home).filePath(QStringLiteral(".local/share"));
+}
+
+}  // namespace
+
+StartFolderEnvironment StartFolderEnvironment::FromProcess() {
+  StartFolderEnvironment environment;
+  const QString appdata = qEnvironmentVariable("APPDATA");
+  if (!appdata.isEmpty()) environment.appdata = appdata;
+  environment.xdg_data_home = qEnvironmentVariable("XDG_DATA_HOME");
+  environment.home = qEnvironmentVariable("HOME");
+  return environment;
+}
+
+QString AppDataFolderPart(const QString& appdata) {
+  const qsizetype last = std::max(appdata.lastIndexOf(u'\\'), appdata.lastIndexOf(u':'));
+  if (last < 0) return {};
+  QString folder = appdata.left(last + 1);
+  if (folder.size() > 1 && folder.back() == u'\\' && folder.at(folder.size() - 2) != u':') {
+    folder.chop(1);
+  }
+  return folder;
+}
+
+QString StartFolder(const StartFolderEnvironment& environment) {
+  if (environment.appdata) {
+    const QString folder = AppDataFolderPart(*environment.appdata);
+    return IsFolder(folder) ? folder : QString();
+  }
+  const QString dataHome = DataHome(environment);
+  if (dataHome.isEmpty()) return {};
+  const QString wsjtx = QDir(dataHome).filePath(QStringLiteral("WSJT-X"));
+  if (IsFolder(wsjtx)) return wsjtx;
+  return IsFolder(dataHome) ? dataHome : QString();
+}
+
+}  // namespace tavrin::ui

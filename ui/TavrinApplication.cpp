@@ -1,0 +1,52 @@
+#include "TavrinApplication.h"
+
+#include <QIcon>
+
+#include "ApplicationTitle.h"
+#include "ErrorText.h"
+#include "QtUserDialogs.h"
+
+// The resources live in a static library; naming them keeps the linker from dropping them.
+static void InitTavrinResources() { Q_INIT_RESOURCE(tavrin); }
+
+namespace tavrin::ui {
+
+TavrinApplication::TavrinApplication(int& argc, char** argv)
+    : QApplication(argc, argv),
+      title_(ApplicationTitle(applicationFilePath())),
+      own_dialogs_(std::make_unique<QtUserDialogs>()),
+      dialogs_(own_dialogs_.get()) {
+  InitTavrinResources();
+  setApplicationName(title_);
+  setApplicationDisplayName(title_);
+  setDesktopFileName(QStringLiteral("tavrin"));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON")));
+}
+
+TavrinApplication::~TavrinApplication() = default;
+
+TavrinApplication* TavrinApplication::Instance() {
+  return qobject_cast<TavrinApplication*>(QCoreApplication::instance());
+}
+
+void TavrinApplication::SetDialogs(UserDialogs* dialogs) {
+  dialogs_ = dialogs != nullptr ? dialogs : own_dialogs_.get();
+}
+
+void TavrinApplication::ShowErrorBox(const std::exception_ptr& failure) {
+  dialogs_->ShowMessage(activeWindow(), ErrorBox(title_, ErrorBoxText(FailureMessage(failure))));
+}
+
+bool TavrinApplication::notify(QObject* receiver, QEvent* event) {
+  std::exception_ptr failure;
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // The box runs its own event loop, so it is shown outside the handler.
+  ShowErrorBox(failure);
+  return false;
+}
+
+}  // namespace tavrin::ui

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QHeaderView>
+
+namespace tavrin::ui {
+
+// The grid's fixed title row: bold texts on a light-to-dark blue gradient, 22 pixels high,
+// columns of fixed width that the user can neither resize, move nor click to sort.
+class TitleHeader : public QHeaderView {
+  Q_OBJECT
+
+ public:
+  explicit TitleHeader(QWidget* parent = nullptr);
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+};
+
+}  // namespace tavrin::ui

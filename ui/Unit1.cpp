@@ -1,0 +1,195 @@
+#include "Unit1.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "AdifWriter.h"
+#include "Error.h"
+#include "FileDialog.h"
+#include "GridDelegate.h"
+#include "LocaleSettings.h"
+#include "LogReader.h"
+#include "QsoTableModel.h"
+#include "QtText.h"
+#include "StartFolder.h"
+#include "TitleHeader.h"
+#include "Toolbar.h"
+#include "UserDialogs.h"
+
+namespace tavrin::ui {
+namespace {
+
+QFont WindowFont() {
+  QFont font(QStringLiteral("Tahoma"));
+  // Where Tahoma is missing, a sans-serif of similar width stands in.
+  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+                    QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed"),
+                    QStringLiteral("DejaVu Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  return font;
+}
+
+// The first local file among dropped items, or empty.
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr) return {};
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) return url.toLocalFile();
+  }
+  return {};
+}
+
+}  // namespace
+
+TForm1::TForm1(UserDialogs& dialogs, CodePage codePage, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), code_page_(std::move(codePage)) {
+  CreateParts();
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateParts() {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Tavrin"));
+  setFont(WindowFont());
+  setAcceptDrops(true);
+
+  auto* client = new QWidget(this);
+  auto* layout = new QVBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  RzToolbar1 = new TRzToolbar(client);
+  RzToolbar1->setObjectName(QStringLiteral("RzToolbar1"));
+  btnOpen = RzToolbar1->AddButton(QStringLiteral("Open wsjtx log"), 4, 84);
+  btnOpen->setObjectName(QStringLiteral("btnOpen"));
+  btnSave = RzToolbar1->AddButton(QStringLiteral("Save wsjtx_log.adi"), 88, 103);
+  btnSave->setObjectName(QStringLiteral("btnSave"));
+  layout->addWidget(RzToolbar1);
+
+  AdvStringGrid1 = new QTableView(client);
+  AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
+  layout->addWidget(AdvStringGrid1);
+  SetUpGrid();
+  setCentralWidget(client);
+  resize(kClientWidth, kClientHeight);
+
+  OpenDialog1 =
+      new TFileDialog(FileDialogRequest::Kind::Open,
+                      {QStringLiteral("wsjtx.log (wsjtx.log)"), QStringLiteral("All files (*)")},
+                      QString(), dialogs_, this);
+  SaveDialog1 = new TFileDialog(
+      FileDialogRequest::Kind::Save,
+      {QStringLiteral("wsjtx_log.adi (wsjtx_log.adi)"), QStringLiteral("All files (*)")},
+      QStringLiteral("wsjtx_log.adi"), dialogs_, this);
+
+  // Queued, so that a command runs after the click has been handled in full and a failure
+  // reaches the error guard through the command's own event.
+  connect(btnOpen, &QToolButton::clicked, this, &TForm1::btnOpenClick, Qt::QueuedConnection);
+  connect(btnSave, &QToolButton::clicked, this, &TForm1::btnSaveClick, Qt::QueuedConnection);
+}
+
+void TForm1::SetUpGrid() {
+  QTableView& grid = *AdvStringGrid1;
+  model_ = new QsoTableModel(table_, this);
+  grid.setHorizontalHeader(new TitleHeader(&grid));
+  grid.setModel(model_);
+  grid.setItemDelegate(new GridDelegate(&grid));
+
+  QHeaderView& rows = *grid.verticalHeader();
+  rows.hide();
+  rows.setMinimumSectionSize(1);
+  rows.setDefaultSectionSize(GridDelegate::kCellHeight);
+  rows.setSectionResizeMode(QHeaderView::Fixed);
+
+  grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid.setSelectionMode(QAbstractItemView::ContiguousSelection);
+  grid.setSortingEnabled(false);
+  grid.setDragDropMode(QAbstractItemView::NoDragDrop);
+  grid.setWordWrap(false);
+  grid.setCornerButtonEnabled(false);
+  grid.setShowGrid(true);
+  grid.setFocusPolicy(Qt::ClickFocus);
+  grid.setTabKeyNavigation(false);
+  connect(model_, &QAbstractItemModel::modelReset, this, &TForm1::ShowTitleRow);
+  ShowTitleRow();
+}
+
+// The header stands for row 0 only while that row is the fixed title row.
+void TForm1::ShowTitleRow() {
+  AdvStringGrid1->horizontalHeader()->setVisible(model_->HasTitleRow());
+}
+
+void TForm1::FormCreate() {
+  ini_file_name_ =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Progs.ini"));
+}
+
+void TForm1::ChangeTable(const std::function<void(QsoTable&)>& change) {
+  QsoTableModel::Change bracket(*model_);
+  change(table_);
+}
+
+void TForm1::OpenLog(const QString& fileName) {
+  ChangeTable([&](QsoTable& table) { LoadLog(ToPath(fileName), table, code_page_); });
+}
+
+void TForm1::btnOpenClick() {
+  OpenDialog1->SetStartFolder(StartFolder(StartFolderEnvironment::FromProcess()));
+  if (!OpenDialog1->Execute()) return;
+  OpenLog(OpenDialog1->FileName());
+}
+
+void TForm1::btnSaveClick() {
+  if (NothingToConvert(table_)) {
+    dialogs_.ShowMessage(this, NothingToConvertBox());
+    return;
+  }
+  std::vector<Text> lines;
+  try {
+    lines = ExportAdif(table_, CurrentLocaleSettings());
+  } catch (const ConversionError& failure) {
+    SelectTableRow(failure.row());
+    throw;
+  }
+  SaveDialog1->SetStartFolder(StartFolder(StartFolderEnvironment::FromProcess()));
+  if (!SaveDialog1->Execute()) return;
+  WriteAdifFile(lines, ToPath(SaveDialog1->FileName()), code_page_);
+}
+
+void TForm1::SelectTableRow(int tableRow) {
+  const int row = model_->ModelRow(tableRow);
+  if (row < 0) return;
+  AdvStringGrid1->selectRow(row);
+  AdvStringGrid1->scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtCenter);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  // The conversions read the regional settings; take them afresh when the system changes them.
+  if (event->type() == QEvent::LocaleChange) ReloadLocaleSettings();
+  QMainWindow::changeEvent(event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString file = DroppedFile(event->mimeData());
+  if (file.isEmpty()) return;
+  event->acceptProposedAction();
+  // Read once the drop is complete, so the dragging program is not kept waiting.
+  QMetaObject::invokeMethod(
+      this, [this, file] { OpenLog(file); }, Qt::QueuedConnection);
+}
+
+}  // namespace tavrin::ui

@@ -1,0 +1,19 @@
+#include "UserDialogs.h"
+
+namespace tavrin::ui {
+
+MessageBoxRequest NothingToConvertBox() {
+  return {MessageBoxRequest::Icon::Warning, QStringLiteral("Warning"),
+          QStringLiteral("Nothing to convert"), QString(), true};
+}
+
+MessageBoxRequest StyleMissingBox(const QString& styleName) {
+  return {MessageBoxRequest::Icon::Error, QStringLiteral("Error"),
+          QStringLiteral("Style '%1' not found").arg(styleName), QStringLiteral("&Close"), true};
+}
+
+MessageBoxRequest ErrorBox(const QString& applicationTitle, const QString& text) {
+  return {MessageBoxRequest::Icon::Error, applicationTitle, text, QString(), false};
+}
+
+}  // namespace tavrin::ui

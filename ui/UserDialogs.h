@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace tavrin::ui {
+
+// What a file dialog is asked to show.
+struct FileDialogRequest {
+  enum class Kind { Open, Save };
+
+  Kind kind = Kind::Open;
+  QStringList filters;   // "display text (masks)", the first one selected
+  QString start_folder;  // empty: wherever the platform starts
+  QString file_name;     // preset name, possibly a full path; may be empty
+
+  bool operator==(const FileDialogRequest&) const = default;
+};
+
+// A modal box with one button.
+struct MessageBoxRequest {
+  enum class Icon { Warning, Error };
+
+  Icon icon = Icon::Error;
+  QString caption;
+  QString text;                    // shown as plain text, never as markup
+  QString button;                  // empty: the platform's "OK"
+  bool centred_on_screen = false;  // else over the window that is active
+
+  bool operator==(const MessageBoxRequest&) const = default;
+};
+
+// Everything the program asks the user, behind one seam so that the commands can run without
+// modal windows.
+class UserDialogs {
+ public:
+  virtual ~UserDialogs() = default;
+
+  // The name the user confirmed, or nothing when the dialog was cancelled.
+  virtual std::optional<QString> RunFileDialog(QWidget* owner,
+                                               const FileDialogRequest& request) = 0;
+
+  // Returns once the user has closed the box.
+  virtual void ShowMessage(QWidget* owner, const MessageBoxRequest& request) = 0;
+};
+
+// The boxes the program shows.
+MessageBoxRequest NothingToConvertBox();
+MessageBoxRequest StyleMissingBox(const QString& styleName);
+MessageBoxRequest ErrorBox(const QString& applicationTitle, const QString& text);
+
+}  // namespace tavrin::ui
