@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontInfo>
 #include <QMimeData>
 #include <QTableView>
 #include <QToolButton>
@@ -28,12 +29,15 @@ namespace {
 
 QFont WindowFont() {
   QFont font(QStringLiteral("Tahoma"));
-  // Where Tahoma is missing, a sans-serif of similar width stands in.
+  // Where Tahoma is missing, a sans-serif of similar width stands in: Arial's metric twins,
+  // else DejaVu Sans in its narrower cut.
   font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
-                    QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed"),
-                    QStringLiteral("DejaVu Sans")});
+                    QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
+  if (QFontInfo(font).family().startsWith(QStringLiteral("DejaVu"))) {
+    font.setStretch(QFont::SemiCondensed);
+  }
   return font;
 }
 
@@ -54,7 +58,12 @@ TForm1::TForm1(UserDialogs& dialogs, CodePage codePage, QWidget* parent)
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+// The grid goes first: closing the window still asks it for the table's texts, and the table
+// is a member that is gone before the QWidget part is destroyed.
+TForm1::~TForm1() {
+  delete centralWidget();
+  delete model_;
+}
 
 void TForm1::CreateParts() {
   setObjectName(QStringLiteral("Form1"));
@@ -81,6 +90,11 @@ void TForm1::CreateParts() {
   SetUpGrid();
   setCentralWidget(client);
   resize(kClientWidth, kClientHeight);
+  // Set on each part as well: an application style sheet stops fonts from passing down.
+  for (QWidget* part : std::initializer_list<QWidget*>{btnOpen, btnSave, AdvStringGrid1,
+                                                       AdvStringGrid1->horizontalHeader()}) {
+    part->setFont(font());
+  }
 
   OpenDialog1 =
       new TFileDialog(FileDialogRequest::Kind::Open,

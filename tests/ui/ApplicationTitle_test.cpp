@@ -42,7 +42,7 @@ class ApplicationTitleTest : public QObject {
   }
 
   void RunningApplicationTakesItsTitleFromItsExecutable() {
-    QCOMPARE(TavrinApplication::Instance()->Title(), QStringLiteral("Tavrin_ui_tests"));
+    QCOMPARE(TavrinApplication::Instance()->Title(), QStringLiteral("tavrin_ui_tests"));
   }
 };
 

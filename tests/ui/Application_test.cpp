@@ -44,7 +44,7 @@ class ApplicationTest : public QObject {
 
     QCOMPARE(dialogs.messages.size(), std::size_t{2});
     const MessageBoxRequest& box = dialogs.messages[0];
-    QCOMPARE(box.caption, QStringLiteral("Tavrin_ui_tests"));
+    QCOMPARE(box.caption, QStringLiteral("tavrin_ui_tests"));
     QCOMPARE(box.text, QStringLiteral("'24:00' is not a valid time."));
     QCOMPARE(box.icon, MessageBoxRequest::Icon::Error);
     QCOMPARE(box.button, QString());

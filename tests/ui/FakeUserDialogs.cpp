@@ -5,8 +5,9 @@ namespace tavrin::ui::test {
 std::optional<QString> FakeUserDialogs::RunFileDialog(QWidget*, const FileDialogRequest& request) {
   file_dialogs.push_back(request);
   if (answers.empty()) return std::nullopt;
-  std::optional<QString> answer = answers.front();
+  const QString answer = answers.front();
   answers.pop_front();
+  if (answer.isNull()) return std::nullopt;
   return answer;
 }
 

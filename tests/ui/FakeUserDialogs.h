@@ -7,14 +7,17 @@
 
 namespace tavrin::ui::test {
 
+// An answer of a file dialog: the user cancels.
+inline const QString kCancel;
+
 // Records every dialog and box instead of showing it. File dialogs return the queued answers
-// in turn (nullopt: the user cancels); with no answer left they are cancelled.
+// in turn (kCancel, a null text: the user cancels); with no answer left they are cancelled.
 class FakeUserDialogs : public UserDialogs {
  public:
   std::optional<QString> RunFileDialog(QWidget* owner, const FileDialogRequest& request) override;
   void ShowMessage(QWidget* owner, const MessageBoxRequest& request) override;
 
-  std::deque<std::optional<QString>> answers;
+  std::deque<QString> answers;
   std::vector<FileDialogRequest> file_dialogs;
   std::vector<MessageBoxRequest> messages;
 };

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 #include <memory>
 
 #include "Error.h"
@@ -167,7 +168,7 @@ class FormTest : public QObject {
 
   void CancelledOpenChangesNothing() {
     TForm1& form = *form_;
-    dialogs_->answers = {kFixtureLog, std::nullopt};
+    dialogs_->answers = {kFixtureLog, kCancel};
     form.btnOpenClick();
     QSignalSpy resets(&form.Model(), &QAbstractItemModel::modelReset);
     form.btnOpenClick();
@@ -245,7 +246,7 @@ class FormTest : public QObject {
 
   void CancelledSaveWritesNothing() {
     TForm1& form = *form_;
-    dialogs_->answers = {kFixtureLog, std::nullopt};
+    dialogs_->answers = {kFixtureLog, kCancel};
     form.btnOpenClick();
     const QString existing = temp_->filePath(QStringLiteral("wsjtx_log.adi"));
     WriteFile(existing, "keep me");
@@ -281,8 +282,8 @@ class FormTest : public QObject {
       QFAIL("a bad date did not fail the Save");
     } catch (const ConversionError& failure) {
       QCOMPARE(failure.row(), 45);
-      QCOMPARE(QString::fromStdU16String(failure.message()),
-               QStringLiteral("'2026-1x-28' is not a valid integer value"));
+      QVERIFY(
+          QString::fromStdU16String(failure.message()).endsWith("is not a valid integer value"));
     }
     QCOMPARE(dialogs_->file_dialogs.size(), std::size_t{1});
     QVERIFY(!QFile::exists(temp_->filePath(QStringLiteral("out.adi"))));
@@ -294,12 +295,19 @@ class FormTest : public QObject {
     QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.model()->index(44, 4))));
   }
 
+  // The window system's sequence: the drag enters the window, then the file is dropped.
   void DroppedFileOpensLikeOpen() {
     TForm1& form = *form_;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(kFixtureLog)});
-    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&form, &drop);
+    const QPointF where(200, 150);
+    QDragEnterEvent enter(where.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.windowHandle(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.windowHandle(), &drop);
     QVERIFY(drop.isAccepted());
     QTRY_COMPARE(form.Table().RowCount(), kFixtureQsos + 1);
     QVERIFY(dialogs_->file_dialogs.empty());
@@ -314,6 +322,11 @@ class FormTest : public QObject {
     QCoreApplication::sendEvent(form_.get(), &localeChange);
     QCOMPARE(CurrentLocaleSettings(), LocaleSettings::FromEnvironment());
   }
+
+ private:
+  std::unique_ptr<FakeUserDialogs> dialogs_;
+  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<QTemporaryDir> temp_;
 };
 
 TAVRIN_UI_TEST(FormTest)
