@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTableView>
@@ -8,6 +9,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
+#include <cstdlib>
 #include <memory>
 
 #include "Error.h"
@@ -47,6 +49,13 @@ QByteArray LogWithBadDate(int lines, int badLine) {
            "XYZ,JO62,14.074812,FT8,-12,-08,25,,Klaus\n";
   }
   return log;
+}
+
+// Whether two colours differ by at most `tolerance` in each channel.
+bool Near(QColor actual, QColor expected, int tolerance = 14) {
+  return std::abs(actual.red() - expected.red()) <= tolerance &&
+         std::abs(actual.green() - expected.green()) <= tolerance &&
+         std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
 // Routes the error guard's box to the fake for the length of a test.
@@ -113,6 +122,23 @@ class FormTest : public QObject {
     QCOMPARE(form.SaveDialog1->FileName(), QStringLiteral("wsjtx_log.adi"));
     QCOMPARE(form.IniFileName(),
              QCoreApplication::applicationDirPath() + QStringLiteral("/Progs.ini"));
+  }
+
+  // The title row and the selected rows are painted with their gradients, top to bottom.
+  void TitleRowAndSelectionGradients() {
+    TForm1& form = *form_;
+    QTableView& grid = *form.AdvStringGrid1;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    grid.selectRow(0);
+    const QRect cell = grid.visualRect(grid.model()->index(0, 1));
+    const QImage cells = grid.viewport()->grab().toImage();
+    const QImage titles = grid.horizontalHeader()->grab().toImage();
+    const int x = cell.left() + 3;
+    QVERIFY(Near(cells.pixelColor(x, cell.top() + 1), QColor(0xFB, 0xE6, 0x94)));
+    QVERIFY(Near(cells.pixelColor(x, cell.bottom() - 2), QColor(0xEE, 0x95, 0x15)));
+    QVERIFY(Near(titles.pixelColor(x, 1), QColor(0xCB, 0xE1, 0xFC)));
+    QVERIFY(Near(titles.pixelColor(x, titles.height() - 3), QColor(0x7D, 0xA5, 0xE0)));
   }
 
   // The grid shows rows 1 to RowCount - 1 under the title row, ColCount columns, and row 0
