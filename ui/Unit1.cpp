@@ -14,12 +14,14 @@
 #include "AdifWriter.h"
 #include "Error.h"
 #include "FileDialog.h"
+#include "FormStorage.h"
 #include "GridDelegate.h"
 #include "LocaleSettings.h"
 #include "LogReader.h"
 #include "QsoTableModel.h"
 #include "QtText.h"
 #include "StartFolder.h"
+#include "TavrinApplication.h"
 #include "TitleHeader.h"
 #include "Toolbar.h"
 #include "UserDialogs.h"
@@ -61,6 +63,8 @@ TForm1::TForm1(UserDialogs& dialogs, CodePage codePage, QWidget* parent)
 // The grid goes first: closing the window still asks it for the table's texts, and the table
 // is a member that is gone before the QWidget part is destroyed.
 TForm1::~TForm1() {
+  // The store's last save reads the window, so it runs while all of the window still exists.
+  FormStorage1.reset();
   delete centralWidget();
   delete model_;
 }
@@ -95,6 +99,12 @@ void TForm1::CreateParts() {
                                                        AdvStringGrid1->horizontalHeader()}) {
     part->setFont(font());
   }
+
+  FormStorage1 = std::make_unique<TFormStorage>(*this, [](const std::exception_ptr& failure) {
+    if (TavrinApplication* application = TavrinApplication::Instance()) {
+      application->ShowErrorBox(failure);
+    }
+  });
 
   OpenDialog1 =
       new TFileDialog(FileDialogRequest::Kind::Open,
@@ -146,6 +156,7 @@ void TForm1::ShowTitleRow() {
 void TForm1::FormCreate() {
   ini_file_name_ =
       QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Progs.ini"));
+  FormStorage1->SetIniFileName(ToPath(ini_file_name_));
 }
 
 void TForm1::ChangeTable(const std::function<void(QsoTable&)>& change) {

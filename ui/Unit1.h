@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "CodePage.h"
 #include "QsoTable.h"
@@ -35,7 +36,7 @@ class TForm1 : public QMainWindow {
   TRzToolbar* RzToolbar1;
   QToolButton* btnOpen;
   QToolButton* btnSave;
-  TFormStorage* FormStorage1 = nullptr;  // the placement store; none is attached yet
+  std::unique_ptr<TFormStorage> FormStorage1;  // keeps the window's position and size
   TFileDialog* SaveDialog1;
 
   const QsoTable& Table() const { return table_; }

@@ -1,0 +1,126 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtTest>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CodePage.h"
+#include "FormStorage.h"
+#include "TavrinApplication.h"
+#include "TempDir.h"
+#include "Unit1.h"
+#include "UserDialogs.h"
+
+using tavrin::testing::ReadBytes;
+using tavrin::testing::TempDir;
+using tavrin::testing::WriteBytes;
+using tavrin::ui::MessageBoxRequest;
+using tavrin::ui::TForm1;
+
+namespace {
+
+// Records the boxes instead of showing them; no dialog is ever confirmed.
+class RecordingDialogs : public tavrin::ui::UserDialogs {
+ public:
+  std::optional<QString> RunFileDialog(QWidget*, const tavrin::ui::FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  void ShowMessage(QWidget*, const MessageBoxRequest& request) override {
+    boxes.push_back(request);
+  }
+
+  std::vector<MessageBoxRequest> boxes;
+};
+
+QPoint WorkAreaOrigin() { return QGuiApplication::primaryScreen()->availableGeometry().topLeft(); }
+
+std::string FrameText(const QRect& frame) {
+  const QRect r = frame.translated(-WorkAreaOrigin());
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + "," +
+         std::to_string(r.x() + r.width()) + "," + std::to_string(r.y() + r.height());
+}
+
+}  // namespace
+
+class Form1StorageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    dialogs_.boxes.clear();
+    tavrin::ui::TavrinApplication::Instance()->SetDialogs(&dialogs_);
+  }
+  void cleanup() { tavrin::ui::TavrinApplication::Instance()->SetDialogs(nullptr); }
+
+  void keepsItsFileBesideTheExecutable() {
+    TForm1 form(dialogs_, tavrin::CodePage::System());
+    const QString expected =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Progs.ini"));
+    QCOMPARE(QString::fromStdString(form.FormStorage1->IniFileName().string()), expected);
+  }
+
+  void reopensAtTheRectangleItWasClosedAt() {
+    TempDir dir;
+    const auto file = dir / "Progs.ini";
+    QRect frame;
+    {
+      TForm1 form(dialogs_, tavrin::CodePage::System());
+      form.FormStorage1->SetIniFileName(file);
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      form.move(WorkAreaOrigin() + QPoint(120, 70));
+      form.resize(640, 420);
+      QTRY_COMPARE(form.frameGeometry().topLeft(), WorkAreaOrigin() + QPoint(120, 70));
+      frame = form.frameGeometry();
+      QVERIFY(form.close());
+    }
+    const std::string bytes = ReadBytes(file);
+    QVERIFY(bytes.starts_with("[TForm1]\nFormVersion=0\n"));
+    QVERIFY(bytes.find("\nNormPos=" + FrameText(frame) + "\nVisible=0\n") != std::string::npos);
+
+    TForm1 form(dialogs_, tavrin::CodePage::System());
+    form.FormStorage1->SetIniFileName(file);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.frameGeometry(), frame);
+    QVERIFY(dialogs_.boxes.empty());
+  }
+
+  void unwritableFileShowsTheBoxAtCloseAndAtExit() {
+    TempDir dir;
+    WriteBytes(dir / "plain", "not a folder");
+    const auto file = dir / "plain" / "Progs.ini";
+    const QString text =
+        QStringLiteral("Unable to write to %1.").arg(QString::fromStdString(file.string()));
+    {
+      TForm1 form(dialogs_, tavrin::CodePage::System());
+      form.FormStorage1->SetIniFileName(file);
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      QVERIFY(form.close());
+      QVERIFY(!form.isVisible());
+      QCOMPARE(dialogs_.boxes.size(), std::size_t{1});
+    }
+    QCOMPARE(dialogs_.boxes.size(), std::size_t{2});
+    for (const MessageBoxRequest& box : dialogs_.boxes) {
+      QCOMPARE(box.text, text);
+      QCOMPARE(box.icon, MessageBoxRequest::Icon::Error);
+      QCOMPARE(box.caption, tavrin::ui::TavrinApplication::Instance()->Title());
+    }
+  }
+
+ private:
+  RecordingDialogs dialogs_;
+};
+
+int main(int argc, char** argv) {
+  tavrin::ui::TavrinApplication application(argc, argv);
+  Form1StorageTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "Form1Storage_test.moc"
