@@ -1,0 +1,56 @@
+// Raw file bytes to lines: any code page, any byte-order mark, any bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CodePage.h"
+#include "Error.h"
+#include "FuzzSupport.h"
+#include "LogReader.h"
+
+using namespace tavrin;
+
+namespace {
+
+const CodePage& PageFor(std::uint8_t selector) {
+  static const CodePage pages[] = {CodePage("windows-1252"), CodePage("utf-8"),
+                                   CodePage("windows-1251"), CodePage("shift_jis")};
+  return pages[selector % 4];
+}
+
+// The first byte picks the code page and which byte-order mark, if any, goes in front, so
+// every input reaches all four decodings.
+std::string MarkFor(std::uint8_t selector) {
+  switch ((selector >> 2) % 4) {
+    case 1: return "\xEF\xBB\xBF";
+    case 2: return "\xFF\xFE";
+    case 3: return "\xFE\xFF";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const std::string bytes = MarkFor(data[0]) + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::vector<Text> lines;
+  try {
+    lines = DecodeLogLines(bytes, PageFor(data[0]));
+  } catch (const Error& error) {
+    FUZZ_CHECK(error.message() ==
+               u"No mapping for the Unicode character exists in the target multi-byte code page");
+    return 0;
+  }
+  // No decoding makes more code units than there are bytes, and breaks are never in a line.
+  std::size_t units = 0;
+  for (const Text& line : lines) {
+    FUZZ_CHECK(line.find_first_of(u"\r\n", 0, 2) == Text::npos);
+    FUZZ_CHECK(line.find(u'\0') == Text::npos);
+    units += line.size();
+  }
+  FUZZ_CHECK(units <= bytes.size());
+  FUZZ_CHECK(lines.size() <= bytes.size());
+  return 0;
+}

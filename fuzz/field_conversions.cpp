@@ -1,0 +1,116 @@
+// DateToAdif, TimeToAdif, FreqToBand and ModeToAdif on arbitrary text under arbitrary locale
+// values: each either gives a well-formed ADIF value or fails with its own message.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Error.h"
+#include "FieldConversions.h"
+#include "FuzzSupport.h"
+#include "LocaleSettings.h"
+
+using namespace tavrin;
+
+namespace {
+
+char16_t PickChar(FuzzedDataProvider& provider) {
+  // Mostly separators that locales use, sometimes any code unit at all.
+  static constexpr std::array<char16_t, 10> usual = {u'.', u',', u':', u' ',  u'\u00A0',
+                                                     u'\u066B', u'h', u'-', u'\u202F', u'\''};
+  if (provider.ConsumeBool()) return usual[provider.ConsumeIntegralInRange<std::size_t>(0, 9)];
+  return provider.ConsumeIntegral<char16_t>();
+}
+
+Text PickText(FuzzedDataProvider& provider, std::size_t max_units) {
+  const auto length = provider.ConsumeIntegralInRange<std::size_t>(0, max_units);
+  Text text;
+  for (std::size_t i = 0; i < length && provider.remaining_bytes() > 0; ++i) {
+    text.push_back(provider.ConsumeIntegral<char16_t>());
+  }
+  return text;
+}
+
+void CheckDate(TextView input) {
+  Text date;
+  try {
+    date = DateToAdif(input);
+  } catch (const ConversionError& error) {
+    const Text& message = error.message();
+    FUZZ_CHECK(message == u"Invalid argument to date encode" ||
+               (fuzz::StartsWith(message, u"'") &&
+                fuzz::EndsWith(message, u"' is not a valid integer value")));
+    return;
+  }
+  FUZZ_CHECK(date.size() == 8 && fuzz::IsAsciiDigits(date));
+  const int year = fuzz::Number(TextView(date).substr(0, 4));
+  const int month = fuzz::Number(TextView(date).substr(4, 2));
+  const int day = fuzz::Number(TextView(date).substr(6, 2));
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  FUZZ_CHECK(year >= 1 && month >= 1 && month <= 12 && day >= 1);
+  FUZZ_CHECK(day <= days[month - 1] + (month == 2 && leap ? 1 : 0));
+}
+
+void CheckTime(TextView input, const LocaleSettings& locale) {
+  Text time;
+  try {
+    time = TimeToAdif(input, locale);
+  } catch (const ConversionError& error) {
+    FUZZ_CHECK(error.message() == u"'" + Text(input) + u"' is not a valid time");
+    return;
+  }
+  FUZZ_CHECK(time.size() == (input.size() == 5 ? 4u : 6u));
+  FUZZ_CHECK(fuzz::IsAsciiDigits(time));
+  FUZZ_CHECK(fuzz::Number(TextView(time).substr(0, 2)) < 24);
+  FUZZ_CHECK(fuzz::Number(TextView(time).substr(2, 2)) < 60);
+  if (time.size() == 6) FUZZ_CHECK(fuzz::Number(TextView(time).substr(4, 2)) < 60);
+}
+
+void CheckBand(TextView input, const LocaleSettings& locale) {
+  static const Text bands[] = {
+      u"2190m", u"630m", u"560m", u"160m", u"80m", u"60m", u"40m", u"30m", u"20m",
+      u"17m", u"15m", u"12m", u"10m", u"8m", u"6m", u"5m", u"4m", u"2m", u"1.25m",
+      u"70cm", u"33cm", u"23cm", u"13cm", u"9cm", u"6cm", u"3cm", u"1.25cm", u"6mm",
+      u"4mm", u"2.5mm", u"2mm", u"1mm", u"submm"};
+  const Text band = FreqToBand(input, locale);
+  FUZZ_CHECK(band.empty() || std::find(std::begin(bands), std::end(bands), band) != std::end(bands));
+}
+
+void CheckMode(TextView input) {
+  const AdifMode mode = ModeToAdif(input);
+  if (mode.submode.empty()) {
+    FUZZ_CHECK(mode.mode == input);
+  } else {
+    FUZZ_CHECK(mode.mode == u"MFSK" && mode.submode == input);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider provider(data, size);
+  LocaleSettings locale;
+  if (provider.ConsumeBool()) {
+    locale.decimal_separator = PickChar(provider);
+    locale.time_separator = PickChar(provider);
+    locale.am = PickText(provider, 6);
+    locale.pm = PickText(provider, 6);
+  }
+  const std::string rest = provider.ConsumeRemainingBytesAsString();
+  const Text input = fuzz::BytesToUtf16(rest);
+  CheckDate(input);
+  CheckTime(input, locale);
+  CheckBand(input, locale);
+  CheckMode(input);
+  // The same text read as Latin-1 bytes, so plain ASCII inputs are easy to reach.
+  Text narrow;
+  for (char c : rest) narrow.push_back(static_cast<unsigned char>(c));
+  CheckDate(narrow);
+  CheckTime(narrow, locale);
+  CheckBand(narrow, locale);
+  return 0;
+}

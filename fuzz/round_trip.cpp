@@ -1,0 +1,203 @@
+// A whole round: log bytes are decoded, loaded into the table, exported and encoded. Every
+// record line must begin with "<call:", end with "<eor>" and declare the length of each value
+// truly, and the values must be the cells they came from.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AdifWriter.h"
+#include "CodePage.h"
+#include "Error.h"
+#include "FuzzSupport.h"
+#include "LogReader.h"
+#include "QsoTable.h"
+
+using namespace tavrin;
+
+namespace {
+
+struct Field {
+  Text name;
+  Text value;
+};
+
+// Reads one record line by its declared lengths; nullopt when it does not parse.
+std::optional<std::vector<Field>> ParseRecord(TextView line) {
+  std::vector<Field> fields;
+  std::size_t pos = 0;
+  while (pos < line.size()) {
+    if (line.substr(pos) == u"<eor>") return fields;
+    if (line[pos] != u'<') return std::nullopt;
+    const std::size_t colon = line.find(u':', pos);
+    const std::size_t close = line.find(u'>', pos);
+    if (colon == Text::npos || close == Text::npos || close < colon) return std::nullopt;
+    const TextView digits = line.substr(colon + 1, close - colon - 1);
+    if (digits.empty() || digits.size() > 9 || !fuzz::IsAsciiDigits(digits)) return std::nullopt;
+    if (digits.size() > 1 && digits[0] == u'0') return std::nullopt;
+    const auto length = static_cast<std::size_t>(fuzz::Number(digits));
+    if (close + 1 + length > line.size()) return std::nullopt;
+    fields.push_back({Text(line.substr(pos + 1, colon - pos - 1)),
+                      Text(line.substr(close + 1, length))});
+    pos = close + 1 + length;
+  }
+  return std::nullopt;  // no "<eor>" at the end
+}
+
+const Text* Find(const std::vector<Field>& fields, TextView name) {
+  for (const Field& field : fields) {
+    if (field.name == name) return &field.value;
+  }
+  return nullptr;
+}
+
+void CheckRecord(TextView line, const QsoTable& table, int row) {
+  FUZZ_CHECK(fuzz::StartsWith(line, u"<call:"));
+  FUZZ_CHECK(fuzz::EndsWith(line, u"<eor>"));
+  const auto fields = ParseRecord(line);
+  FUZZ_CHECK(fields.has_value());
+  // The fields stand in their fixed order, each at most once.
+  static const Text order[] = {u"call",     u"gridsquare", u"submode",  u"mode",
+                               u"rst_sent", u"rst_rcvd",   u"qso_date", u"time_on",
+                               u"qso_date_off", u"time_off", u"band",   u"freq",
+                               u"tx_pwr",   u"comment",    u"name",     u"prop_mode",
+                               u"sat_name", u"sat_mode",   u"freq_rx"};
+  std::size_t next = 0;
+  for (const Field& field : *fields) {
+    while (next < std::size(order) && order[next] != field.name) ++next;
+    FUZZ_CHECK(next < std::size(order));
+    ++next;
+  }
+  // Values copied from cells are the cells, unchanged.
+  const struct {
+    const char16_t* name;
+    int col;
+  } copied[] = {{u"call", 4},     {u"gridsquare", 5}, {u"rst_sent", 8}, {u"rst_rcvd", 9},
+                {u"freq", 6},     {u"tx_pwr", 10},    {u"comment", 11}, {u"name", 12}};
+  for (const auto& entry : copied) {
+    const Text* value = Find(*fields, entry.name);
+    const TextView cell = table.Cell(entry.col, row);
+    if (value != nullptr) {
+      FUZZ_CHECK(*value == cell);
+    } else {
+      FUZZ_CHECK(cell.empty());
+    }
+  }
+}
+
+bool HasDataText(const QsoTable& table) {
+  for (int row = 1; row < table.RowCount(); ++row) {
+    for (int col = 0; col < 13; ++col) {
+      if (!table.Cell(col, row).empty()) return true;
+    }
+  }
+  return false;
+}
+
+// Gives every row a valid date and time so that inputs reach the rest of the record.
+void RepairDates(QsoTable& table) {
+  for (int row = 1; row < table.RowCount(); ++row) {
+    table.SetCell(0, row, u"2020-08-09");
+    table.SetCell(1, row, u"10:15:30");
+    table.SetCell(2, row, u"2020-08-09");
+    table.SetCell(3, row, u"10:16");
+  }
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void CheckWrittenFile(const std::vector<Text>& lines, const CodePage& page) {
+  static const std::filesystem::path folder = [] {
+    auto path = std::filesystem::temp_directory_path() /
+                ("tavrin-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                      ("tavrin-fuzz-" + std::to_string(::getpid())),
+                                  ignored);
+    });
+    return path;
+  }();
+  const auto file = folder / "wsjtx_log.adi";
+  WriteAdifFile(lines, file, page);
+  Text joined;
+  for (const Text& line : lines) joined += line + u"\r\n";
+  const std::string expected = (page.IsUtf8() ? "\xEF\xBB\xBF" : "") + page.Encode(joined);
+  FUZZ_CHECK(ReadFile(file) == expected);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
+  FUZZ_CHECK(entries == 1);  // no temporary file left behind
+}
+
+void CheckEncoding(const std::vector<Text>& lines, const CodePage& page) {
+  for (const Text& line : lines) {
+    const std::string bytes = page.Encode(line);
+    FUZZ_CHECK(bytes.find_first_of("\r\n", 0, 2) == std::string::npos);
+    if (page.IsUtf8()) {
+      // Only unpaired surrogates may change on the way through UTF-8.
+      if (Utf8ToUtf16(Utf16ToUtf8(line)) == line) FUZZ_CHECK(page.Decode(bytes) == line);
+    } else {
+      FUZZ_CHECK(bytes.size() <= line.size());
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const CodePage pages[] = {CodePage("windows-1252"), CodePage("utf-8"),
+                                   CodePage("windows-1251")};
+  FuzzedDataProvider provider(data, size);
+  const CodePage& page = pages[provider.ConsumeIntegralInRange<int>(0, 2)];
+  const bool repair = provider.ConsumeBool();
+  const bool write = provider.ConsumeIntegralInRange<int>(0, 7) == 0;
+  const std::string bytes = provider.ConsumeRemainingBytesAsString();
+
+  std::vector<Text> log_lines;
+  try {
+    log_lines = DecodeLogLines(bytes, page);
+  } catch (const Error&) {
+    return 0;
+  }
+  QsoTable table;
+  try {
+    LoadLogLines(log_lines, table);
+  } catch (const Error& error) {
+    FUZZ_CHECK(error.message() == u"List index out of bounds (0)");
+    return 0;
+  }
+  FUZZ_CHECK(table.RowCount() >= 2 && table.ColCount() >= 13);
+  FUZZ_CHECK(static_cast<std::size_t>(table.RowCount() - 1) <= log_lines.size());
+  FUZZ_CHECK(NothingToConvert(table) == !HasDataText(table));
+  if (repair) RepairDates(table);
+
+  std::vector<Text> lines;
+  try {
+    lines = ExportAdif(table, LocaleSettings{});
+  } catch (const ConversionError& error) {
+    FUZZ_CHECK(error.row() >= 1 && error.row() < table.RowCount());
+    FUZZ_CHECK(!repair);
+    return 0;
+  }
+  FUZZ_CHECK(lines.size() == static_cast<std::size_t>(table.RowCount() + 1));
+  FUZZ_CHECK(lines[0] == u"WSJT-X ADIF Export");
+  FUZZ_CHECK(lines[1] == u"<eoh>");
+  for (int row = 1; row < table.RowCount(); ++row) {
+    CheckRecord(lines[static_cast<std::size_t>(row + 1)], table, row);
+  }
+  CheckEncoding(lines, page);
+  if (write) CheckWrittenFile(lines, page);
+  return 0;
+}
