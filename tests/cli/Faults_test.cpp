@@ -1,0 +1,151 @@
+// Input and output faults of the converter: each ends with its exact message and leaves every
+// file that was there byte for byte as it was, with nothing new beside it.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../support/ProcessRun.h"
+#include "../support/TempDir.h"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ListTree;
+using test::ReadBytes;
+using test::RunProcess;
+using test::TempDir;
+using test::WriteBytes;
+
+constexpr char kOldOutput[] = "WSJT-X ADIF Export\r\n<eoh>\r\n<call:5>OLD01<eor>\r\n";
+constexpr char kLine[] =
+    "2020-08-09,10:15:00,2020-08-09,10:16:15,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\r\n";
+
+std::string Quoted(const fs::path& path) { return "\"" + fs::absolute(path).string() + "\""; }
+
+test::ProcessResult Convert(const fs::path& log, const fs::path& out) {
+  return RunProcess({TAVRIN_CONVERT_PATH, "--codepage", "windows-1252", "-o", out.string(),
+                     log.string()});
+}
+
+struct FaultCase {
+  const char* name;
+  // Makes the fault in `dir` and gives the input and output to use and the expected message.
+  void (*make)(const TempDir& dir, fs::path& log, fs::path& out, std::string& message);
+};
+
+const FaultCase kFaults[] = {
+    {"input that does not exist",
+     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
+       log = dir / "missing.log";
+       out = dir / "wsjtx_log.adi";
+       message = "Cannot open file " + Quoted(log) + ". No such file or directory.";
+     }},
+    {"input that is a directory",
+     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
+       log = dir / "logs";
+       fs::create_directory(log);
+       out = dir / "wsjtx_log.adi";
+       message = "Cannot open file " + Quoted(log) + ". Is a directory.";
+     }},
+    {"input below a regular file",
+     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
+       WriteBytes(dir / "plain.txt", "text");
+       log = dir / "plain.txt" / "wsjtx.log";
+       out = dir / "wsjtx_log.adi";
+       message = "Cannot open file " + Quoted(log) + ". Not a directory.";
+     }},
+    {"output folder that does not exist",
+     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
+       log = dir / "wsjtx.log";
+       WriteBytes(log, std::string(kLine) + kLine);
+       out = dir / "missing" / "wsjtx_log.adi";
+       message = "Cannot create file " + Quoted(out) + ". No such file or directory.";
+     }},
+    {"output name that is a directory",
+     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
+       log = dir / "wsjtx.log";
+       WriteBytes(log, std::string(kLine) + kLine);
+       out = dir / "adi";
+       fs::create_directory(out);
+       WriteBytes(out / "inside.adi", kOldOutput);
+       message = "Cannot create file " + Quoted(out) + ". Is a directory.";
+     }},
+    {"output below a regular file",
+     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
+       log = dir / "wsjtx.log";
+       WriteBytes(log, std::string(kLine) + kLine);
+       out = dir / "wsjtx_log.adi" / "x.adi";
+       message = "Cannot create file " + Quoted(out) + ". Not a directory.";
+     }},
+};
+
+TEST(ConverterFaults, EndWithTheirMessageAndLeaveEveryFileAsItWas) {
+  for (const FaultCase& fault : kFaults) {
+    SCOPED_TRACE(fault.name);
+    TempDir dir;
+    WriteBytes(dir / "wsjtx_log.adi", kOldOutput);
+    fs::path log;
+    fs::path out;
+    std::string message;
+    fault.make(dir, log, out, message);
+    const std::string before = ListTree(dir.path());
+
+    const auto result = Convert(log, out);
+
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "tavrin-convert: " + message + "\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(ReadBytes(dir / "wsjtx_log.adi"), kOldOutput);
+    EXPECT_EQ(ListTree(dir.path()), before);
+  }
+}
+
+// A small tmpfs in a mount namespace of this test process alone, when the system allows it
+// (root, or a user namespace with mount rights).
+class SmallTmpfs {
+ public:
+  SmallTmpfs(const fs::path& where, const char* size) : where_(where) {
+    if (::unshare(CLONE_NEWNS) != 0) return;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
+    const std::string options = std::string("size=") + size;
+    mounted_ = ::mount("tavrin-test", where.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~SmallTmpfs() {
+    if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const noexcept { return mounted_; }
+
+ private:
+  fs::path where_;
+  bool mounted_ = false;
+};
+
+TEST(ConverterFaults, AFullDiskLeavesTheExistingOutputAsItWas) {
+  TempDir dir;
+  const fs::path disk = dir / "disk";
+  fs::create_directory(disk);
+  SmallTmpfs tmpfs(disk, "64k");
+  if (!tmpfs.mounted()) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and mount rights); the "
+                    "writer's injected-writer tests cover a failing write instead";
+  }
+  std::string log_text;
+  for (int i = 0; i < 2000; ++i) log_text += kLine;  // about 400 kB of ADIF, far above 64 kB
+  WriteBytes(dir / "wsjtx.log", log_text);
+  const std::string old_output(20000, 'x');
+  WriteBytes(disk / "wsjtx_log.adi", old_output);
+
+  const auto result = Convert(dir / "wsjtx.log", disk / "wsjtx_log.adi");
+
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "tavrin-convert: Stream write error.\n");
+  EXPECT_EQ(ReadBytes(disk / "wsjtx_log.adi"), old_output);
+  EXPECT_EQ(ListTree(disk), "wsjtx_log.adi\n");
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -1,0 +1,199 @@
+// Converts every real log of the corpus and compares the result, QSO by QSO, with the ADIF
+// file that WSJT-X (or the fork that kept the log) wrote for the same QSOs. Every difference
+// must be one listed below with its reason; the agreement is printed per file and per field.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../support/AdiReader.h"
+#include "../support/TempDir.h"
+#include "AdifWriter.h"
+#include "CodePage.h"
+#include "Error.h"
+#include "LogReader.h"
+#include "QsoTable.h"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+using test::AdiRecord;
+
+const char* const kFields[] = {"call",     "gridsquare",   "mode",     "submode",  "rst_sent",
+                               "rst_rcvd", "qso_date",     "time_on",  "qso_date_off",
+                               "time_off", "band",         "freq",     "tx_pwr",   "comment",
+                               "name",     "prop_mode",    "sat_name"};
+
+// A difference between our record and the reference that the project knows and explains.
+// `what` is a field name, or "log only" (a log QSO without a reference record) or
+// "adi only" (a reference record without a log QSO); `count` is how many QSOs it touches.
+struct KnownDifference {
+  const char* file;
+  const char* what;
+  int count;
+  const char* why;
+};
+
+const KnownDifference kKnownDifferences[] = {
+};
+
+// A log that the converter refuses, with the reason.
+struct KnownRefusal {
+  const char* file;
+  const char* message;
+  const char* why;
+};
+
+const KnownRefusal kKnownRefusals[] = {
+    {"fahadh4ilyas_Auto-WSJT-X_1.log", "'] ' is not a valid integer value",
+     "not a QSO log: an automation tool's run log that happens to be named wsjtx.log"},
+};
+
+Text Value(const AdiRecord& record, const std::string& field) {
+  const auto it = record.find(field);
+  return it == record.end() ? Text() : it->second;
+}
+
+std::string Key(const AdiRecord& record) {
+  return Utf16ToUtf8(Value(record, "call") + u"|" + Value(record, "qso_date") + u"|" +
+                     Value(record, "time_on"));
+}
+
+struct Comparison {
+  int matched = 0;
+  std::map<std::string, int> differences;  // field, "log only" or "adi only" -> QSOs
+  std::map<std::string, int> agreements;   // field -> matched QSOs that agree on it
+};
+
+Comparison Compare(const std::vector<AdiRecord>& ours, const std::vector<AdiRecord>& theirs) {
+  std::map<std::string, std::deque<const AdiRecord*>> by_key;
+  for (const AdiRecord& record : theirs) by_key[Key(record)].push_back(&record);
+  Comparison comparison;
+  for (const AdiRecord& record : ours) {
+    auto& queue = by_key[Key(record)];
+    if (queue.empty()) {
+      ++comparison.differences["log only"];
+      continue;
+    }
+    const AdiRecord& reference = *queue.front();
+    queue.pop_front();
+    ++comparison.matched;
+    for (const char* field : kFields) {
+      if (Value(record, field) == Value(reference, field)) {
+        ++comparison.agreements[field];
+      } else {
+        ++comparison.differences[field];
+        if (std::getenv("TAVRIN_INTEROP_VERBOSE") != nullptr) {
+          std::cout << "  " << Key(record) << " " << field << ": ours '"
+                    << Utf16ToUtf8(Value(record, field)) << "', theirs '"
+                    << Utf16ToUtf8(Value(reference, field)) << "'\n";
+        }
+      }
+    }
+  }
+  for (const auto& [key, queue] : by_key) {
+    if (!queue.empty()) comparison.differences["adi only"] += static_cast<int>(queue.size());
+  }
+  return comparison;
+}
+
+std::vector<AdiRecord> ConvertLog(const fs::path& log) {
+  QsoTable table;
+  LoadLog(log, table, CodePage("windows-1252"));
+  Text text;
+  for (const Text& line : ExportAdif(table, LocaleSettings{})) text += line + u"\r\n";
+  auto records = test::ReadAdi(text);
+  EXPECT_TRUE(records.has_value());
+  EXPECT_EQ(records->size(), static_cast<std::size_t>(table.RowCount() - 1));
+  return records.value_or(std::vector<AdiRecord>{});
+}
+
+void PrintAgreement(const std::string& file, const Comparison& comparison, std::size_t ours,
+                    std::size_t theirs) {
+  std::cout << file << ": " << ours << " QSOs converted, " << theirs << " reference records, "
+            << comparison.matched << " matched\n";
+  for (const char* field : kFields) {
+    const auto it = comparison.agreements.find(field);
+    const int agree = it == comparison.agreements.end() ? 0 : it->second;
+    std::cout << "  " << std::left << std::setw(13) << field << std::right << std::setw(6)
+              << agree << "/" << comparison.matched << " agree\n";
+  }
+}
+
+TEST(CorpusInterop, EveryLogConvertsAndAgreesWithTheAdifWrittenForIt) {
+  const fs::path corpus = TAVRIN_CORPUS_DIR;
+  if (!fs::is_directory(corpus)) {
+    GTEST_SKIP() << "no corpus of real logs at " << corpus;
+  }
+  std::vector<fs::path> logs;
+  for (const auto& entry : fs::directory_iterator(corpus)) {
+    if (entry.path().extension() == ".log") logs.push_back(entry.path());
+  }
+  std::sort(logs.begin(), logs.end());
+  ASSERT_FALSE(logs.empty());
+
+  std::map<std::string, std::pair<int, int>> per_field;  // field -> agree, matched
+  std::map<std::string, std::map<std::string, int>> found;  // file -> what -> count
+  for (const fs::path& log : logs) {
+    const std::string name = log.filename().string();
+    SCOPED_TRACE(name);
+    std::vector<AdiRecord> ours;
+    try {
+      ours = ConvertLog(log);
+    } catch (const Error& error) {
+      const auto refusal = std::find_if(std::begin(kKnownRefusals), std::end(kKnownRefusals),
+                                        [&](const KnownRefusal& known) { return name == known.file; });
+      ASSERT_NE(refusal, std::end(kKnownRefusals)) << "refused: " << error.what();
+      EXPECT_STREQ(error.what(), refusal->message);
+      std::cout << name << ": refused as expected (" << refusal->why << ")\n";
+      continue;
+    }
+    fs::path adi = log;
+    adi.replace_extension(".adi");
+    if (!fs::exists(adi)) {
+      std::cout << name << ": " << ours.size() << " QSOs converted, no reference ADIF\n";
+      continue;
+    }
+    const auto theirs = test::ReadAdi(Utf8ToUtf16(test::ReadBytes(adi)));
+    ASSERT_TRUE(theirs.has_value()) << adi;
+    const Comparison comparison = Compare(ours, *theirs);
+    PrintAgreement(name, comparison, ours.size(), theirs->size());
+    for (const char* field : kFields) {
+      per_field[field].first += comparison.agreements.count(field) ? comparison.agreements.at(field) : 0;
+      per_field[field].second += comparison.matched;
+    }
+    for (const auto& [what, count] : comparison.differences) found[name][what] = count;
+  }
+
+  std::cout << "All files, per field:\n";
+  for (const char* field : kFields) {
+    std::cout << "  " << std::left << std::setw(13) << field << std::right << std::setw(6)
+              << per_field[field].first << "/" << per_field[field].second << " agree\n";
+  }
+
+  // Every difference found is a known one, with exactly the known count, and every known
+  // one is still found.
+  std::map<std::string, std::map<std::string, int>> known;
+  for (const KnownDifference& difference : kKnownDifferences) {
+    known[difference.file][difference.what] = difference.count;
+  }
+  EXPECT_EQ(found, known);
+  for (const auto& [file, whats] : found) {
+    for (const auto& [what, count] : whats) {
+      if (!known.count(file) || !known.at(file).count(what)) {
+        ADD_FAILURE() << "unexplained: " << file << " " << what << " in " << count << " QSOs";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavrin
