@@ -23,10 +23,14 @@ const CodePage& PageFor(std::uint8_t selector) {
 // every input reaches all four decodings.
 std::string MarkFor(std::uint8_t selector) {
   switch ((selector >> 2) % 4) {
-    case 1: return "\xEF\xBB\xBF";
-    case 2: return "\xFF\xFE";
-    case 3: return "\xFE\xFF";
-    default: return "";
+    case 1:
+      return "\xEF\xBB\xBF";
+    case 2:
+      return "\xFF\xFE";
+    case 3:
+      return "\xFE\xFF";
+    default:
+      return "";
   }
 }
 
@@ -34,7 +38,8 @@ std::string MarkFor(std::uint8_t selector) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  const std::string bytes = MarkFor(data[0]) + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::string bytes =
+      MarkFor(data[0]) + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
   std::vector<Text> lines;
   try {
     lines = DecodeLogLines(bytes, PageFor(data[0]));

@@ -45,8 +45,8 @@ std::optional<std::vector<Field>> ParseRecord(TextView line) {
     if (digits.size() > 1 && digits[0] == u'0') return std::nullopt;
     const auto length = static_cast<std::size_t>(fuzz::Number(digits));
     if (close + 1 + length > line.size()) return std::nullopt;
-    fields.push_back({Text(line.substr(pos + 1, colon - pos - 1)),
-                      Text(line.substr(close + 1, length))});
+    fields.push_back(
+        {Text(line.substr(pos + 1, colon - pos - 1)), Text(line.substr(close + 1, length))});
     pos = close + 1 + length;
   }
   return std::nullopt;  // no "<eor>" at the end
@@ -65,11 +65,10 @@ void CheckRecord(TextView line, const QsoTable& table, int row) {
   const auto fields = ParseRecord(line);
   FUZZ_CHECK(fields.has_value());
   // The fields stand in their fixed order, each at most once.
-  static const Text order[] = {u"call",     u"gridsquare", u"submode",  u"mode",
-                               u"rst_sent", u"rst_rcvd",   u"qso_date", u"time_on",
-                               u"qso_date_off", u"time_off", u"band",   u"freq",
-                               u"tx_pwr",   u"comment",    u"name",     u"prop_mode",
-                               u"sat_name", u"sat_mode",   u"freq_rx"};
+  static const Text order[] = {
+      u"call",    u"gridsquare",   u"submode",  u"mode",     u"rst_sent", u"rst_rcvd", u"qso_date",
+      u"time_on", u"qso_date_off", u"time_off", u"band",     u"freq",     u"tx_pwr",   u"comment",
+      u"name",    u"prop_mode",    u"sat_name", u"sat_mode", u"freq_rx"};
   std::size_t next = 0;
   for (const Field& field : *fields) {
     while (next < std::size(order) && order[next] != field.name) ++next;
@@ -80,8 +79,8 @@ void CheckRecord(TextView line, const QsoTable& table, int row) {
   const struct {
     const char16_t* name;
     int col;
-  } copied[] = {{u"call", 4},     {u"gridsquare", 5}, {u"rst_sent", 8}, {u"rst_rcvd", 9},
-                {u"freq", 6},     {u"tx_pwr", 10},    {u"comment", 11}, {u"name", 12}};
+  } copied[] = {{u"call", 4}, {u"gridsquare", 5}, {u"rst_sent", 8}, {u"rst_rcvd", 9},
+                {u"freq", 6}, {u"tx_pwr", 10},    {u"comment", 11}, {u"name", 12}};
   for (const auto& entry : copied) {
     const Text* value = Find(*fields, entry.name);
     const TextView cell = table.Cell(entry.col, row);
@@ -119,14 +118,14 @@ std::string ReadFile(const std::filesystem::path& file) {
 
 void CheckWrittenFile(const std::vector<Text>& lines, const CodePage& page) {
   static const std::filesystem::path folder = [] {
-    auto path = std::filesystem::temp_directory_path() /
-                ("tavrin-fuzz-" + std::to_string(::getpid()));
+    auto path =
+        std::filesystem::temp_directory_path() / ("tavrin-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(path);
     std::atexit([] {
       std::error_code ignored;
-      std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                      ("tavrin-fuzz-" + std::to_string(::getpid())),
-                                  ignored);
+      std::filesystem::remove_all(
+          std::filesystem::temp_directory_path() / ("tavrin-fuzz-" + std::to_string(::getpid())),
+          ignored);
     });
     return path;
   }();

@@ -27,8 +27,8 @@ constexpr char kLine[] =
 std::string Quoted(const fs::path& path) { return "\"" + fs::absolute(path).string() + "\""; }
 
 test::ProcessResult Convert(const fs::path& log, const fs::path& out) {
-  return RunProcess({TAVRIN_CONVERT_PATH, "--codepage", "windows-1252", "-o", out.string(),
-                     log.string()});
+  return RunProcess(
+      {TAVRIN_CONVERT_PATH, "--codepage", "windows-1252", "-o", out.string(), log.string()});
 }
 
 struct FaultCase {

@@ -27,10 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::AdiRecord;
 
-const char* const kFields[] = {"call",     "gridsquare",   "mode",     "submode",  "rst_sent",
-                               "rst_rcvd", "qso_date",     "time_on",  "qso_date_off",
-                               "time_off", "band",         "freq",     "tx_pwr",   "comment",
-                               "name",     "prop_mode",    "sat_name"};
+const char* const kFields[] = {"call",      "gridsquare", "mode",    "submode",      "rst_sent",
+                               "rst_rcvd",  "qso_date",   "time_on", "qso_date_off", "time_off",
+                               "band",      "freq",       "tx_pwr",  "comment",      "name",
+                               "prop_mode", "sat_name"};
 
 // A difference between our record and the reference that the project knows and explains.
 // `what` is a field name, or "log only" (a log QSO without a reference record) or
@@ -42,8 +42,7 @@ struct KnownDifference {
   const char* why;
 };
 
-const KnownDifference kKnownDifferences[] = {
-};
+const KnownDifference kKnownDifferences[] = {};
 
 // A log that the converter refuses, with the reason.
 struct KnownRefusal {
@@ -123,8 +122,8 @@ void PrintAgreement(const std::string& file, const Comparison& comparison, std::
   for (const char* field : kFields) {
     const auto it = comparison.agreements.find(field);
     const int agree = it == comparison.agreements.end() ? 0 : it->second;
-    std::cout << "  " << std::left << std::setw(13) << field << std::right << std::setw(6)
-              << agree << "/" << comparison.matched << " agree\n";
+    std::cout << "  " << std::left << std::setw(13) << field << std::right << std::setw(6) << agree
+              << "/" << comparison.matched << " agree\n";
   }
 }
 
@@ -140,7 +139,7 @@ TEST(CorpusInterop, EveryLogConvertsAndAgreesWithTheAdifWrittenForIt) {
   std::sort(logs.begin(), logs.end());
   ASSERT_FALSE(logs.empty());
 
-  std::map<std::string, std::pair<int, int>> per_field;  // field -> agree, matched
+  std::map<std::string, std::pair<int, int>> per_field;     // field -> agree, matched
   std::map<std::string, std::map<std::string, int>> found;  // file -> what -> count
   for (const fs::path& log : logs) {
     const std::string name = log.filename().string();
@@ -149,8 +148,9 @@ TEST(CorpusInterop, EveryLogConvertsAndAgreesWithTheAdifWrittenForIt) {
     try {
       ours = ConvertLog(log);
     } catch (const Error& error) {
-      const auto refusal = std::find_if(std::begin(kKnownRefusals), std::end(kKnownRefusals),
-                                        [&](const KnownRefusal& known) { return name == known.file; });
+      const auto refusal =
+          std::find_if(std::begin(kKnownRefusals), std::end(kKnownRefusals),
+                       [&](const KnownRefusal& known) { return name == known.file; });
       ASSERT_NE(refusal, std::end(kKnownRefusals)) << "refused: " << error.what();
       EXPECT_STREQ(error.what(), refusal->message);
       std::cout << name << ": refused as expected (" << refusal->why << ")\n";
@@ -167,7 +167,8 @@ TEST(CorpusInterop, EveryLogConvertsAndAgreesWithTheAdifWrittenForIt) {
     const Comparison comparison = Compare(ours, *theirs);
     PrintAgreement(name, comparison, ours.size(), theirs->size());
     for (const char* field : kFields) {
-      per_field[field].first += comparison.agreements.count(field) ? comparison.agreements.at(field) : 0;
+      per_field[field].first +=
+          comparison.agreements.count(field) ? comparison.agreements.at(field) : 0;
       per_field[field].second += comparison.matched;
     }
     for (const auto& [what, count] : comparison.differences) found[name][what] = count;

@@ -29,7 +29,8 @@ constexpr long kMemoryFactor = 1;
 #endif
 
 // Twelve fields of a QSO up to and including TX_PWR; COMMENT and NAME follow.
-constexpr char kPrefix[] = "2020-08-09,10:15:00,2020-08-09,10:16:15,N0CALL,FN42,14.074000,FT8,-08,-12,50,";
+constexpr char kPrefix[] =
+    "2020-08-09,10:15:00,2020-08-09,10:16:15,N0CALL,FN42,14.074000,FT8,-08,-12,50,";
 constexpr char kLine[] =
     "2020-08-09,10:15:00,2020-08-09,10:16:15,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\r\n";
 
@@ -41,8 +42,8 @@ struct Conversion {
 Conversion Convert(const TempDir& dir, const fs::path& log, const char* code_page = "utf-8") {
   const fs::path out = dir / "wsjtx_log.adi";
   Conversion conversion;
-  conversion.result = RunProcess(
-      {TAVRIN_CONVERT_PATH, "--codepage", code_page, "-o", out.string(), log.string()});
+  conversion.result =
+      RunProcess({TAVRIN_CONVERT_PATH, "--codepage", code_page, "-o", out.string(), log.string()});
   if (fs::exists(out)) conversion.output = ReadBytes(out);
   return conversion;
 }
@@ -53,10 +54,8 @@ void ExpectNoCrash(const test::ProcessResult& result) {
 }
 
 // The peak resident memory stays within `times` the input's size, plus the program's own.
-void ExpectMemoryWithin(const test::ProcessResult& result, std::uintmax_t input_bytes,
-                        long times) {
-  const long bound_kb =
-      (static_cast<long>(input_bytes / 1024) * times + 64 * 1024) * kMemoryFactor;
+void ExpectMemoryWithin(const test::ProcessResult& result, std::uintmax_t input_bytes, long times) {
+  const long bound_kb = (static_cast<long>(input_bytes / 1024) * times + 64 * 1024) * kMemoryFactor;
   EXPECT_LT(result.peak_rss_kb, bound_kb) << "peak " << result.peak_rss_kb / 1024 << " MB";
 }
 
@@ -110,7 +109,8 @@ TEST(HugeInput, A200MegabyteLineConverts) {
 
 TEST(HugeInput, ALineOfAMillionCommasConverts) {
   TempDir dir;
-  WriteBytes(dir / "wsjtx.log", std::string(kPrefix) + "tnx,Anna" + std::string(1000000, ',') + "\n");
+  WriteBytes(dir / "wsjtx.log",
+             std::string(kPrefix) + "tnx,Anna" + std::string(1000000, ',') + "\n");
 
   const auto conversion = Convert(dir, dir / "wsjtx.log");
 
@@ -150,9 +150,8 @@ TEST(HugeInput, AMillionLinesOfQuotesAndCommasConvertOrAreRefused) {
 
   ExpectNoCrash(conversion.result);
   EXPECT_EQ(conversion.result.exit_code, 1);
-  EXPECT_EQ(conversion.result.err,
-            "tavrin-convert: " + (dir / "wsjtx.log").string() +
-                ":1: '' is not a valid integer value.\n");
+  EXPECT_EQ(conversion.result.err, "tavrin-convert: " + (dir / "wsjtx.log").string() +
+                                       ":1: '' is not a valid integer value.\n");
   EXPECT_EQ(conversion.output, "");
   ExpectMemoryWithin(conversion.result, log.size(), 60);
 }
@@ -198,8 +197,8 @@ TEST(HostileInput, FilesThatAreNotLogsAreRefusedWithAClearMessage) {
   };
   const fs::path run_log = fs::path(TAVRIN_CORPUS_DIR) / "fahadh4ilyas_Auto-WSJT-X_1.log";
   if (fs::exists(run_log)) {
-    cases.push_back({"a program's run log", ReadBytes(run_log),
-                     "'] ' is not a valid integer value.", 1});
+    cases.push_back(
+        {"a program's run log", ReadBytes(run_log), "'] ' is not a valid integer value.", 1});
   }
   for (const RefusedCase& refused : cases) {
     SCOPED_TRACE(refused.name);
@@ -242,14 +241,19 @@ std::string Utf16Le(TextView text) {
 
 TEST(HostileInput, UnpairedSurrogatesReachTheCodePageAsSubstitutes) {
   // A lone high surrogate as NAME, a lone low one inside COMMENT, and an odd last byte.
-  const Text line = Ascii(kPrefix) + u"a\xDC00" u"b,\xD800\r\n";
+  const Text line = Ascii(kPrefix) +
+                    u"a\xDC00"
+                    u"b,\xD800\r\n";
   const struct {
     const char* code_page;
     std::string comment;  // the bytes of the two values as the file holds them
     std::string name;
   } cases[] = {
       {"windows-1252", "a?b", "?"},
-      {"utf-8", "a\xEF\xBF\xBD" "b", "\xEF\xBF\xBD"},
+      {"utf-8",
+       "a\xEF\xBF\xBD"
+       "b",
+       "\xEF\xBF\xBD"},
   };
   for (const auto& expected : cases) {
     SCOPED_TRACE(expected.code_page);
@@ -261,8 +265,8 @@ TEST(HostileInput, UnpairedSurrogatesReachTheCodePageAsSubstitutes) {
     ExpectNoCrash(conversion.result);
     ASSERT_EQ(conversion.result.exit_code, 0) << conversion.result.err;
     // Lengths count the UTF-16 code units before encoding: one per surrogate.
-    EXPECT_NE(conversion.output.find("<comment:3>" + expected.comment + "<name:1>" +
-                                     expected.name + "<eor>\r\n"),
+    EXPECT_NE(conversion.output.find("<comment:3>" + expected.comment + "<name:1>" + expected.name +
+                                     "<eor>\r\n"),
               std::string::npos)
         << conversion.output;
   }

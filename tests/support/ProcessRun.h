@@ -28,9 +28,9 @@ struct ProcessResult {
 };
 
 struct ProcessOptions {
-  std::filesystem::path cwd;                  // empty: the current folder
-  std::vector<std::string> env;               // NAME=VALUE entries set in the child
-  std::chrono::seconds timeout{300};          // a guard against hangs, not a measure
+  std::filesystem::path cwd;          // empty: the current folder
+  std::vector<std::string> env;       // NAME=VALUE entries set in the child
+  std::chrono::seconds timeout{300};  // a guard against hangs, not a measure
 };
 
 inline ProcessResult RunProcess(const std::vector<std::string>& args,
