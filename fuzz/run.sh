@@ -10,10 +10,15 @@ shift
 jobs=${JOBS:-1}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 
-CXX=${FUZZ_CXX:-clang++-14} cmake -S fuzz -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --parallel "$(nproc)" >/dev/null
-
 targets=("$@")
+CXX=${FUZZ_CXX:-clang++-14} cmake -S fuzz -B "$build" -G Ninja >/dev/null
+build_targets=()
+for target in "${targets[@]}"; do build_targets+=(--target "fuzz_$target"); done
+if ! cmake --build "$build" --parallel "$(nproc)" "${build_targets[@]}" >"$build/build.log" 2>&1; then
+  cat "$build/build.log" >&2
+  exit 1
+fi
+
 if [[ ${#targets[@]} -eq 0 ]]; then
   for binary in "$build"/fuzz_*; do
     [[ -f $binary && -x $binary ]] && targets+=("${binary##*/fuzz_}")

@@ -1,13 +1,12 @@
 // Input and output faults of the converter: each ends with its exact message and leaves every
 // file that was there byte for byte as it was, with nothing new beside it.
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 
 #include <filesystem>
 #include <string>
 
 #include "../support/ProcessRun.h"
+#include "../support/SmallTmpfs.h"
 #include "../support/TempDir.h"
 
 namespace tavrin {
@@ -104,31 +103,11 @@ TEST(ConverterFaults, EndWithTheirMessageAndLeaveEveryFileAsItWas) {
   }
 }
 
-// A small tmpfs in a mount namespace of this test process alone, when the system allows it
-// (root, or a user namespace with mount rights).
-class SmallTmpfs {
- public:
-  SmallTmpfs(const fs::path& where, const char* size) : where_(where) {
-    if (::unshare(CLONE_NEWNS) != 0) return;
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
-    const std::string options = std::string("size=") + size;
-    mounted_ = ::mount("tavrin-test", where.c_str(), "tmpfs", 0, options.c_str()) == 0;
-  }
-  ~SmallTmpfs() {
-    if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const noexcept { return mounted_; }
-
- private:
-  fs::path where_;
-  bool mounted_ = false;
-};
-
 TEST(ConverterFaults, AFullDiskLeavesTheExistingOutputAsItWas) {
   TempDir dir;
   const fs::path disk = dir / "disk";
   fs::create_directory(disk);
-  SmallTmpfs tmpfs(disk, "64k");
+  test::SmallTmpfs tmpfs(disk, "size=64k");
   if (!tmpfs.mounted()) {
     GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and mount rights); the "
                     "writer's injected-writer tests cover a failing write instead";
