@@ -42,7 +42,54 @@ struct KnownDifference {
   const char* why;
 };
 
-const KnownDifference kKnownDifferences[] = {};
+const std::vector<KnownDifference> kKnownDifferences = {
+    // A lightly curated log: the owner re-saved and edited lines over seven years.
+    {"df7cb_df7cb-log_1.log", "log only", 46,
+     "37 QSOs of January 2019 whose reference records carry a four-digit time_on (hhmm), so "
+     "they cannot match on the time; 4 whose start time the owner edited in one of the files "
+     "(G7NJX, OE60RRDXA, and 9H/F5IRO and IW2MLJ set to 00:00:00 in the log); 5 QSOs the "
+     "reference does not hold"},
+    {"df7cb_df7cb-log_1.log", "adi only", 70,
+     "the 37 four-digit and 4 edited records above, and 29 QSOs of October 2025 that the log "
+     "does not hold"},
+    {"df7cb_df7cb-log_1.log", "mode", 73,
+     "FT4 QSOs of April and May 2019: the WSJT-X 2.1 release candidates wrote MODE FT4, before "
+     "ADIF made FT4 a submode of MFSK; Tavrin writes MODE MFSK, SUBMODE FT4 as WSJT-X does "
+     "since"},
+    {"df7cb_df7cb-log_1.log", "submode", 73, "the same 73 early FT4 QSOs, without a SUBMODE"},
+    {"df7cb_df7cb-log_1.log", "band", 1,
+     "JH6JMM on 21.140723 MHz: the reference says 18m, a hand edit; 15m is right"},
+    {"df7cb_df7cb-log_1.log", "time_off", 1,
+     "DG8YFM: the log ends the QSO at 16:53:51, the reference at 16:47:51 (an edit)"},
+    {"df7cb_df7cb-log_1.log", "gridsquare", 1,
+     "PE1HWO: the reference holds JO21, the log no grid (an edit)"},
+    {"df7cb_df7cb-log_1.log", "comment", 1, "OG0C: \"via OH5C\" was added to the log later"},
+    {"df7cb_df7cb-log_1.log", "tx_pwr", 4,
+     "YL2CA and OH1LWZ: \"15 \" with a trailing blank in the reference, \"15\" in the log; "
+     "DD7EJ and DL7DJ: a power added to the log later"},
+    // JTDX, May to November 2022.
+    {"diablowu_jtdx-config_1.log", "adi only", 172,
+     "the ADIF file starts earlier: all 172 are dated before the log's first QSO"},
+    {"diablowu_jtdx-config_1.log", "comment", 443,
+     "JTDX ends a comment with an empty distance in a blank (\"Distance: \"); the log reader "
+     "drops the blanks that end an unquoted field"},
+    {"dl8obf_RRDXAI-Cluster_1.log", "log only", 1,
+     "SM7KOJ at 18:38:30 in the log and at 18:32:15 in the reference (edited by the owner)"},
+    {"dl8obf_RRDXAI-Cluster_1.log", "adi only", 3,
+     "SM7KOJ, DL2MDQ and SP2FRY at 18:32:15: QSOs the owner removed from the log"},
+    {"lcgreenwald_pi-scripts_1.log", "log only", 206,
+     "the ADIF file was restarted and holds only the last three QSOs"},
+    {"lcgreenwald_pi-scripts_1.log", "tx_pwr", 1, "AI0Y: 30 in the reference, 50 in the log"},
+    // JS8Call, a fork: its log line has one field fewer, without COMMENT.
+    {"lcgreenwald_pi-scripts_4.log", "comment", 1,
+     "N0SUW: the name Paul stands in the log's twelfth field, read as COMMENT"},
+    {"lcgreenwald_pi-scripts_4.log", "name", 1, "the same QSO: no thirteenth field, so no NAME"},
+    {"lcgreenwald_pi-scripts_4.log", "adi only", 1, "KG6WOX, a QSO that the log does not hold"},
+    {"stevenmburns_wsjtx-logs_1.log", "tx_pwr", 29,
+     "\"QDX Vertical \" ends in a blank, which the log reader drops from the field"},
+    {"stevenmburns_wsjtx-logs_1.log", "gridsquare", 1,
+     "JA3BOA: the grid field is a single blank, which the log reader reads as empty"},
+};
 
 // A log that the converter refuses, with the reason.
 struct KnownRefusal {
@@ -178,6 +225,11 @@ TEST(CorpusInterop, EveryLogConvertsAndAgreesWithTheAdifWrittenForIt) {
   for (const char* field : kFields) {
     std::cout << "  " << std::left << std::setw(13) << field << std::right << std::setw(6)
               << per_field[field].first << "/" << per_field[field].second << " agree\n";
+  }
+
+  for (const KnownDifference& difference : kKnownDifferences) {
+    std::cout << "known: " << difference.file << ", " << difference.what << " in "
+              << difference.count << ": " << difference.why << "\n";
   }
 
   // Every difference found is a known one, with exactly the known count, and every known

@@ -70,8 +70,11 @@ std::vector<test::AdiRecord> ReadOwnOutput(const std::string& bytes) {
     EXPECT_NE(end, Text::npos) << "the last line has no CR LF";
     if (end == Text::npos) break;
     const TextView content = TextView(text).substr(start, end - start);
-    if (line == 0) EXPECT_TRUE(content == u"WSJT-X ADIF Export");
-    if (line == 1) EXPECT_TRUE(content == u"<eoh>");
+    if (line == 0) {
+      EXPECT_TRUE(content == u"WSJT-X ADIF Export");
+    } else if (line == 1) {
+      EXPECT_TRUE(content == u"<eoh>");
+    }
     if (line >= 2) {
       EXPECT_TRUE(content.substr(0, 6) == u"<call:") << "line " << line;
       EXPECT_TRUE(content.size() >= 5 && content.substr(content.size() - 5) == u"<eor>");
