@@ -243,7 +243,8 @@ std::string Utf16Le(TextView text) {
 }
 
 TEST(HostileInput, UnpairedSurrogatesReachTheCodePageAsSubstitutes) {
-  // A lone high surrogate as NAME, a lone low one inside COMMENT, and an odd last byte.
+  // A lone high surrogate as NAME, a lone low one inside COMMENT, and an odd last byte. No code
+  // page can hold an unpaired surrogate, so each becomes the writer's substitute, "?".
   const Text line = Ascii(kPrefix) +
                     u"a\xDC00"
                     u"b,\xD800\r\n";
@@ -252,11 +253,7 @@ TEST(HostileInput, UnpairedSurrogatesReachTheCodePageAsSubstitutes) {
     std::string comment;  // the bytes of the two values as the file holds them
     std::string name;
   } cases[] = {
-      {"windows-1252", "a?b", "?"},
-      {"utf-8",
-       "a\xEF\xBF\xBD"
-       "b",
-       "\xEF\xBF\xBD"},
+      {"windows-1252", "a?b", "?"}, {"utf-8", "a?b", "?"},  // UTF-8 has no form for them either
   };
   for (const auto& expected : cases) {
     SCOPED_TRACE(expected.code_page);
