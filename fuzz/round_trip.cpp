@@ -116,19 +116,25 @@ std::string ReadFile(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void CheckWrittenFile(const std::vector<Text>& lines, const CodePage& page) {
-  static const std::filesystem::path folder = [] {
-    auto path =
-        std::filesystem::temp_directory_path() / ("tavrin-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
+// A folder of this process, in memory where the system has such a folder, removed at exit.
+const std::filesystem::path& Folder() {
+  static const auto* folder = [] {
+    std::error_code error;
+    std::filesystem::path base = "/dev/shm";
+    if (!std::filesystem::is_directory(base, error)) base = std::filesystem::temp_directory_path();
+    auto* path = new std::filesystem::path(base / ("tavrin-fuzz-" + std::to_string(::getpid())));
+    std::filesystem::create_directories(*path);
     std::atexit([] {
       std::error_code ignored;
-      std::filesystem::remove_all(
-          std::filesystem::temp_directory_path() / ("tavrin-fuzz-" + std::to_string(::getpid())),
-          ignored);
+      std::filesystem::remove_all(Folder(), ignored);
     });
     return path;
   }();
+  return *folder;
+}
+
+void CheckWrittenFile(const std::vector<Text>& lines, const CodePage& page) {
+  const std::filesystem::path& folder = Folder();
   const auto file = folder / "wsjtx_log.adi";
   WriteAdifFile(lines, file, page);
   Text joined;
