@@ -2,12 +2,18 @@
 // file that was there byte for byte as it was, with nothing new beside it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "../support/ProcessRun.h"
 #include "../support/SmallTmpfs.h"
 #include "../support/TempDir.h"
+#include "AtomicFile.h"
+#include "Error.h"
 
 namespace tavrin {
 namespace {
@@ -103,14 +109,40 @@ TEST(ConverterFaults, EndWithTheirMessageAndLeaveEveryFileAsItWas) {
   }
 }
 
+// A writer that stores part of the bytes and then finds the disk full: the fault without the
+// rights to mount a small disk.
+void ExpectFullDiskThroughInjectedWriter(const TempDir& dir) {
+  const fs::path out = dir / "wsjtx_log.adi";
+  const std::string old_output(20000, 'x');
+  WriteBytes(out, old_output);
+  std::size_t room = 65536;
+  const WriteFunction full_disk = [&room](int fd, const void* data, std::size_t size) -> ssize_t {
+    if (room == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const std::size_t stored = std::min(size, room);
+    room -= stored;
+    return ::write(fd, data, stored);
+  };
+  try {
+    WriteFileAtomically(out, std::string(400000, 'y'), full_disk);
+    ADD_FAILURE() << "the write did not fail";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(), "Stream write error");
+  }
+  EXPECT_EQ(ReadBytes(out), old_output);
+  EXPECT_EQ(ListTree(dir.path()), "wsjtx_log.adi\n");
+}
+
 TEST(ConverterFaults, AFullDiskLeavesTheExistingOutputAsItWas) {
   TempDir dir;
   const fs::path disk = dir / "disk";
   fs::create_directory(disk);
   test::SmallTmpfs tmpfs(disk, "size=64k");
   if (!tmpfs.mounted()) {
-    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and mount rights); the "
-                    "writer's injected-writer tests cover a failing write instead";
+    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and mount rights); "
+                    "AFullDiskThroughTheWriterSeamLeavesTheFileAsItWas covers the fault";
   }
   std::string log_text;
   for (int i = 0; i < 2000; ++i) log_text += kLine;  // about 400 kB of ADIF, far above 64 kB
@@ -124,6 +156,11 @@ TEST(ConverterFaults, AFullDiskLeavesTheExistingOutputAsItWas) {
   EXPECT_EQ(result.err, "tavrin-convert: Stream write error.\n");
   EXPECT_EQ(ReadBytes(disk / "wsjtx_log.adi"), old_output);
   EXPECT_EQ(ListTree(disk), "wsjtx_log.adi\n");
+}
+
+TEST(ConverterFaults, AFullDiskThroughTheWriterSeamLeavesTheFileAsItWas) {
+  TempDir dir;
+  ExpectFullDiskThroughInjectedWriter(dir);
 }
 
 }  // namespace
