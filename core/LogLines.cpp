@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <utility>
 
 #include "Error.h"
 #include "FileError.h"
@@ -36,25 +36,10 @@ class FileHandle {
   int descriptor_;
 };
 
-// Fails on the first ill-formed sequence, surrogates and overlong forms included.
 Text DecodeStrictUtf8(std::string_view bytes) {
-  Text out;
-  out.reserve(bytes.size());
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  const std::size_t length = bytes.size();
-  std::size_t i = 0;
-  while (i < length) {
-    UChar32 c = 0;
-    U8_NEXT(data, i, length, c);
-    if (c < 0) throw NoMappingError();
-    if (U_IS_BMP(c)) {
-      out.push_back(static_cast<char16_t>(c));
-    } else {
-      out.push_back(U16_LEAD(c));
-      out.push_back(U16_TRAIL(c));
-    }
-  }
-  return out;
+  std::optional<Text> text = StrictUtf8ToUtf16(bytes);
+  if (!text) throw NoMappingError();
+  return std::move(*text);
 }
 
 // Every two bytes are one code unit, surrogates taken as they come; an odd last byte is

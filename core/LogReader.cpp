@@ -19,7 +19,7 @@ struct LoadPlan {
   std::size_t units = 0;
 };
 
-LoadPlan PlanLoad(const std::vector<TextView>& lines, LogLineSplitter& splitter) {
+LoadPlan PlanLoad(std::span<const TextView> lines, LogLineSplitter& splitter) {
   LoadPlan plan;
   for (const TextView line : lines) {
     const std::vector<TextView>& fields = splitter.Split(line);
@@ -39,7 +39,7 @@ void ReserveFor(const LoadPlan& plan, QsoTable& table) {
                 plan.cells + QsoTable::ColumnTitles().size());
 }
 
-void WriteRows(const std::vector<TextView>& lines, LogLineSplitter& splitter, QsoTable& table) {
+void WriteRows(std::span<const TextView> lines, LogLineSplitter& splitter, QsoTable& table) {
   int row = 1;
   for (std::size_t index = 0; index < lines.size(); ++index) {
     const std::vector<TextView>& fields = splitter.Split(lines[index]);
@@ -76,7 +76,7 @@ void ReserveForFile(std::size_t bytes, QsoTable& table) {
 
 }  // namespace
 
-void LoadLogLines(const std::vector<TextView>& lines, QsoTable& table) {
+void LoadLogLines(std::span<const TextView> lines, QsoTable& table) {
   LogLineSplitter splitter;
   const LoadPlan plan = PlanLoad(lines, splitter);
   if (plan.qsos == 0) throw Error(Ascii("List index out of bounds (0)"));
@@ -88,7 +88,8 @@ void LoadLogLines(const std::vector<TextView>& lines, QsoTable& table) {
 }
 
 void LoadLogLines(const std::vector<Text>& lines, QsoTable& table) {
-  LoadLogLines(std::vector<TextView>(lines.begin(), lines.end()), table);
+  const std::vector<TextView> views(lines.begin(), lines.end());
+  LoadLogLines(views, table);
 }
 
 void LoadLog(const std::filesystem::path& file, QsoTable& table, const CodePage& code_page) {

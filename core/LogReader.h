@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "CodePage.h"
@@ -17,7 +18,7 @@ namespace tavrin {
 // load are emptied first. Throws Error "List index out of bounds (0)" and leaves the table
 // untouched when no line gives a field.
 void LoadLogLines(const std::vector<Text>& lines, QsoTable& table);
-void LoadLogLines(const std::vector<TextView>& lines, QsoTable& table);
+void LoadLogLines(std::span<const TextView> lines, QsoTable& table);
 
 // Reads a log file into the table as LoadLogLines does; files without a byte-order mark are
 // decoded in `code_page`. Throws Error; a failed load leaves the table untouched.

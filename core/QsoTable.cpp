@@ -34,6 +34,7 @@ const QsoTable::Row* QsoTable::FindRow(int row) const {
   if (row < 0) return nullptr;
   const auto index = static_cast<std::size_t>(row);
   if (index < rows_.size() && rows_[index].index == row) return &rows_[index];
+  if (rows_.empty() || rows_.back().index < row) return nullptr;
   const auto found = std::lower_bound(rows_.begin(), rows_.end(), row,
                                       [](const Row& r, int wanted) { return r.index < wanted; });
   return found != rows_.end() && found->index == row ? &*found : nullptr;
@@ -45,10 +46,11 @@ QsoTable::Row* QsoTable::FindRow(int row) {
 
 QsoTable::Row& QsoTable::RowAt(int row) {
   if (Row* found = FindRow(row)) return *found;
-  const auto place = std::lower_bound(rows_.begin(), rows_.end(), row,
-                                      [](const Row& r, int wanted) { return r.index < wanted; });
   Row added;
   added.index = row;
+  if (rows_.empty() || rows_.back().index < row) return rows_.emplace_back(added);  // loading
+  const auto place = std::lower_bound(rows_.begin(), rows_.end(), row,
+                                      [](const Row& r, int wanted) { return r.index < wanted; });
   return *rows_.insert(place, added);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,10 @@ using TextView = std::u16string_view;
 
 // Converts well-formed or ill-formed UTF-8 to UTF-16; ill-formed sequences become U+FFFD.
 Text Utf8ToUtf16(std::string_view utf8);
+
+// Converts well-formed UTF-8 to UTF-16; nothing when any part of it is ill-formed
+// (surrogates and overlong forms included).
+std::optional<Text> StrictUtf8ToUtf16(std::string_view utf8);
 
 // Converts UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(TextView text);
