@@ -34,18 +34,18 @@ inline std::vector<AdiRecord> ReadAdi(TextView text) {
   while ((at = text.find(u'<', at)) != TextView::npos) {
     const std::size_t close = text.find(u'>', at);
     if (close == TextView::npos) break;
-    const TextView spec = text.substr(at + 1, close - at - 1);
+    const TextView tag = text.substr(at + 1, close - at - 1);
     at = close + 1;
-    const std::size_t colon = spec.find(u':');
-    const std::string name = LowerAscii(spec.substr(0, colon));
+    const std::size_t colon = tag.find(u':');
+    const std::string name = LowerAscii(tag.substr(0, colon));
     if (colon == TextView::npos) {
       if (name == "eoh") in_header = false;
       if (name == "eor" && !in_header) records.push_back(std::exchange(current, {}));
       continue;
     }
     std::size_t length = 0;
-    for (std::size_t i = colon + 1; i < spec.size() && spec[i] != u':'; ++i) {
-      length = length * 10 + static_cast<std::size_t>(spec[i] - u'0');
+    for (std::size_t i = colon + 1; i < tag.size() && tag[i] != u':'; ++i) {
+      length = length * 10 + static_cast<std::size_t>(tag[i] - u'0');
     }
     if (!in_header) current[name] = Text(text.substr(at, length));
     at += length;
