@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "../support/TempDir.h"
 #include "CodePage.h"
 #include "FormStorage.h"
 #include "TavrinApplication.h"
-#include "TempDir.h"
 #include "Unit1.h"
 #include "UserDialogs.h"
 
-using tavrin::testing::ReadBytes;
-using tavrin::testing::TempDir;
-using tavrin::testing::WriteBytes;
+using tavrin::test::ReadBytes;
+using tavrin::test::TempDir;
+using tavrin::test::WriteBytes;
 using tavrin::ui::MessageBoxRequest;
 using tavrin::ui::TForm1;
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "../support/TempDir.h"
 #include "Error.h"
-#include "TempDir.h"
 
-using tavrin::testing::ReadBytes;
-using tavrin::testing::TempDir;
-using tavrin::testing::WriteBytes;
+using tavrin::test::ReadBytes;
+using tavrin::test::TempDir;
+using tavrin::test::WriteBytes;
 using tavrin::ui::TFormStorage;
 
 namespace {

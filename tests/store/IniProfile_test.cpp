@@ -9,16 +9,16 @@
 #include <functional>
 #include <string>
 
+#include "../support/TempDir.h"
 #include "Error.h"
-#include "TempDir.h"
 
 namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadBytes;
-using testing::TempDir;
-using testing::WriteBytes;
+using tavrin::test::ReadBytes;
+using tavrin::test::TempDir;
+using tavrin::test::WriteBytes;
 
 std::string Utf8(const Text& text) { return Utf16ToUtf8(text); }
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "../support/TempDir.h"
 #include "Error.h"
-#include "TempDir.h"
 
 namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadBytes;
-using testing::TempDir;
-using testing::WriteBytes;
+using tavrin::test::ReadBytes;
+using tavrin::test::TempDir;
+using tavrin::test::WriteBytes;
 
 // The window system as the store sees it: a hidden 530 x 401 window on a 1920 x 1080
 // screen of 96 pixels per inch, with a frame 8 pixels wide and high.
