@@ -122,6 +122,12 @@ std::string_view LineEnd(std::string_view bytes) {
   return "\n";
 }
 
+// What ends the file's unfinished last line: where it already ends in a CR, the LF alone, so
+// that the CR does not become part of that line's value.
+std::string_view Terminator(std::string_view bytes, std::string_view eol) {
+  return bytes.ends_with('\r') ? std::string_view("\n") : eol;
+}
+
 bool IsBlankLine(std::string_view bytes, const Line& line) {
   return Trim(bytes.substr(line.begin, line.contentEnd - line.begin)).empty();
 }
@@ -146,7 +152,7 @@ void IniDocument::SetValue(std::string_view section, std::string_view key, std::
   const std::string keyLine = std::string(key) + "=" + std::string(value);
   const auto span = FindSection(bytes_, lines, section);
   if (!span) {
-    if (!bytes_.empty() && !bytes_.ends_with('\n')) bytes_ += eol;
+    if (!bytes_.empty() && !bytes_.ends_with('\n')) bytes_ += Terminator(bytes_, eol);
     bytes_ += "[" + std::string(section) + "]" + eol + keyLine + eol;
     return;
   }
@@ -160,7 +166,7 @@ void IniDocument::SetValue(std::string_view section, std::string_view key, std::
   while (last > span->header && IsBlankLine(bytes_, lines[last])) --last;
   const Line& after = lines[last];
   if (bytes_[after.end - 1] != '\n') {  // the file's last line, without a line end
-    bytes_.insert(after.end, eol + keyLine);
+    bytes_.insert(after.end, std::string(Terminator(bytes_, eol)) + keyLine);
   } else {
     bytes_.insert(after.end, keyLine + eol);
   }

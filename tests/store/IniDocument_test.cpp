@@ -80,5 +80,20 @@ TEST(IniDocument, WritesOneLineAndLeavesEveryOtherByte) {
   }
 }
 
+// A file whose last line ends in a CR alone: the line end written after it completes that CR,
+// so the CR never becomes part of the value above.
+TEST(IniDocument, ALastLineEndingInACarriageReturnKeepsItsValue) {
+  const WriteCase cases[] = {
+      {"new section", "[T]\r\nB=2\r", "S", "k", "v", "[T]\r\nB=2\r\n[S]\r\nk=v\r\n"},
+      {"new key", "[T]\r\nB=2\r", "T", "k", "v", "[T]\r\nB=2\r\nk=v"},
+  };
+  for (const auto& c : cases) {
+    IniDocument document(c.before);
+    document.SetValue(c.section, c.key, c.value);
+    EXPECT_EQ(document.Bytes(), c.after) << c.name;
+    EXPECT_EQ(document.Value("T", "B"), "2") << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tavrin
