@@ -13,7 +13,8 @@ ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 fuzz_seconds=${TAVRIN_FUZZ_SECONDS:-25}
 if [[ $fuzz_seconds -gt 0 ]]; then
   echo "Fuzzing each target for $fuzz_seconds s"
-  JOBS=$(nproc) fuzz/run.sh "$fuzz_seconds"
+  # A fixed seed keeps this short run repeatable; fuzz/run.sh alone explores afresh.
+  FUZZ_SEED=${FUZZ_SEED:-1} JOBS=$(nproc) fuzz/run.sh "$fuzz_seconds"
 fi
 
 scripts/build.sh build-asan -DTAVRIN_SANITIZE=ON -DTAVRIN_BUILD_BENCH=OFF

@@ -25,12 +25,14 @@ if [[ ${#targets[@]} -eq 0 ]]; then
   done
 fi
 
+# FUZZ_SEED=N repeats a run exactly, as test.sh does; without it each run explores afresh.
+seed_flag=${FUZZ_SEED:+-seed=$FUZZ_SEED}
 mkdir -p "$build/artifacts" "$build/logs"
 run_one() {
   local target=$1 corpus="$build/corpus/$1" log="$build/logs/$1.log"
   mkdir -p "$corpus"
   # The seeds are read but never written: new inputs go to the build's corpus only.
-  if "$build/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 \
+  if "$build/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 ${seed_flag} \
       -max_len=16384 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
       "$corpus" "fuzz/corpus/$target" >"$log" 2>&1; then
     local runs
