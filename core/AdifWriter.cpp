@@ -1,6 +1,8 @@
 #include "AdifWriter.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "CodePageEncoder.h"
@@ -34,32 +36,75 @@ enum Column {
 
 constexpr TextView kHeaderText = u"WSJT-X ADIF Export";
 constexpr TextView kEndOfHeader = u"<eoh>";
-constexpr TextView kEndOfRecord = u"<eor>";
+constexpr std::string_view kEndOfRecord = "<eor>";
 constexpr TextView kLineBreak = u"\r\n";
+constexpr std::string_view kUtf8Header = "\xEF\xBB\xBFWSJT-X ADIF Export\r\n<eoh>\r\n";
+constexpr std::string_view kUtf8LineBreak = "\r\n";
+
+// UTF-8 output grows by at least this much at a time.
+constexpr std::size_t kGrowBytes = std::size_t{1} << 16;
 
 // Records are encoded once this many code units of them are composed.
 constexpr std::size_t kPieceUnits = 1 << 16;
 
-void AppendDecimal(Text& out, std::size_t value) {
-  std::array<char16_t, 20> digits{};
+// The decimal digits of `value` at the end of `digits`; returns where they start.
+template <std::size_t N>
+std::size_t WriteDecimal(std::array<char, N>& digits, std::size_t value) {
   std::size_t first = digits.size();
   do {
-    digits[--first] = static_cast<char16_t>(u'0' + value % 10);
+    digits[--first] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  out.append(digits.data() + first, digits.size() - first);
+  return first;
 }
 
-// "<tag:length>value"; `opening` is "<tag:". The length counts UTF-16 code units.
-void AppendField(Text& out, TextView opening, TextView value) {
-  out.append(opening);
-  AppendDecimal(out, value.size());
-  out.push_back(u'>');
-  out.append(value);
-}
+// Writes a record's fields into UTF-16 text.
+class TextFields {
+ public:
+  explicit TextFields(Text& out) : out_(out) {}
 
-void AppendFieldIfAny(Text& out, TextView opening, TextView value) {
-  if (!value.empty()) AppendField(out, opening, value);
+  // "<tag:length>value"; `opening` is "<tag:". The length counts UTF-16 code units.
+  void Field(std::string_view opening, TextView value) {
+    Ascii(opening);
+    std::array<char, 20> digits{};
+    const std::size_t first = WriteDecimal(digits, value.size());
+    Ascii(std::string_view(digits.data() + first, digits.size() - first));
+    out_.push_back(u'>');
+    out_.append(value);
+  }
+  void Ascii(std::string_view text) { out_.append(text.begin(), text.end()); }
+
+ private:
+  Text& out_;
+};
+
+// Writes a record's fields as UTF-8 into room that EncodedRecordBound made sure of.
+class Utf8Fields {
+ public:
+  explicit Utf8Fields(char* out) : end_(out) {}
+
+  void Field(std::string_view opening, TextView value) {
+    Ascii(opening);
+    std::array<char, 20> digits{};
+    const std::size_t first = WriteDecimal(digits, value.size());
+    Ascii(std::string_view(digits.data() + first, digits.size() - first));
+    *end_++ = '>';
+    end_ = EncodeUtf8(value, end_);
+  }
+  void Ascii(std::string_view text) {
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
+  }
+  char* end() const { return end_; }
+
+ private:
+  char* end_;
+};
+
+// A field is written only when it has a value.
+template <class Fields>
+void FieldIfAny(Fields& out, std::string_view opening, TextView value) {
+  if (!value.empty()) out.Field(opening, value);
 }
 
 bool EqualsIgnoringAsciiCase(TextView a, std::string_view b) {
@@ -86,13 +131,62 @@ bool IsPropagationMode(TextView value) {
 // The fields that WSJT-X 2.3 (PROP_MODE) and 3.0 (satellite and receive frequency) add.
 // When column 13 holds anything but a propagation mode, the row is not in that layout (a
 // comma in a comment moved the fields along) and none of them is written.
-void AppendNewerFields(const AdifRecordCells& cells, Text& out) {
+template <class Fields>
+void NewerFields(const AdifRecordCells& cells, Fields& out) {
   const TextView prop_mode = cells[kPropMode];
   if (!prop_mode.empty() && !IsPropagationMode(prop_mode)) return;
-  AppendFieldIfAny(out, u"<prop_mode:", prop_mode);
-  AppendFieldIfAny(out, u"<sat_name:", cells[kSatellite]);
-  AppendFieldIfAny(out, u"<sat_mode:", cells[kSatMode]);
-  AppendFieldIfAny(out, u"<freq_rx:", cells[kFreqRx]);
+  FieldIfAny(out, "<prop_mode:", prop_mode);
+  FieldIfAny(out, "<sat_name:", cells[kSatellite]);
+  FieldIfAny(out, "<sat_mode:", cells[kSatMode]);
+  FieldIfAny(out, "<freq_rx:", cells[kFreqRx]);
+}
+
+// Writes the record of a row, without a line break. Every conversion runs before anything is
+// written; the four that can fail run in this order, which decides the error a row with
+// several bad values reports.
+template <class Fields>
+void ComposeRecord(const AdifRecordCells& cells, int row, const LocaleSettings& locale,
+                   Fields& out) {
+  const auto cell = [&](Column col) { return cells[col]; };
+  Text qso_date, time_on, qso_date_off, time_off;
+  try {
+    qso_date = DateToAdif(cell(kDateOn));
+    time_on = TimeToAdif(cell(kTimeOn), locale);
+    qso_date_off = DateToAdif(cell(kDateOff));
+    time_off = TimeToAdif(cell(kTimeOff), locale);
+  } catch (const ConversionError& error) {
+    throw ConversionError(error.message(), row);
+  }
+  const AdifMode mode = ModeToAdif(cell(kMode));
+  const Text band = FreqToBand(cell(kFreq), locale);
+
+  out.Field("<call:", cell(kCallsign));
+  out.Field("<gridsquare:", cell(kQthLoc));
+  FieldIfAny(out, "<submode:", mode.submode);
+  out.Field("<mode:", mode.mode);
+  out.Field("<rst_sent:", cell(kRstSent));
+  out.Field("<rst_rcvd:", cell(kRstRcvd));
+  out.Field("<qso_date:", qso_date);
+  out.Field("<time_on:", time_on);
+  out.Field("<qso_date_off:", qso_date_off);
+  out.Field("<time_off:", time_off);
+  out.Field("<band:", band);
+  out.Field("<freq:", cell(kFreq));
+  FieldIfAny(out, "<tx_pwr:", cell(kTxPwr));
+  FieldIfAny(out, "<comment:", cell(kComment));
+  FieldIfAny(out, "<name:", cell(kName));
+  NewerFields(cells, out);
+  out.Ascii(kEndOfRecord);
+}
+
+// The most bytes that the UTF-8 record of these cells and its line break take: every cell
+// at most once, the converted fields (a few units each), tags and lengths.
+std::size_t EncodedRecordBound(const AdifRecordCells& cells) {
+  std::size_t units = 0;
+  for (const TextView cell : cells) units += cell.size();
+  constexpr std::size_t kConvertedUnits = 64;
+  constexpr std::size_t kPerField = 40;  // the longest tag and a length of 20 digits
+  return MaxUtf8Bytes(units + kConvertedUnits) + 20 * kPerField;
 }
 
 void AppendLine(Text& out, TextView line) {
@@ -144,38 +238,8 @@ void AppendAdifRecord(const QsoTable& table, int row, const LocaleSettings& loca
 
 void AppendAdifRecord(const AdifRecordCells& cells, int row, const LocaleSettings& locale,
                       Text& out) {
-  const auto cell = [&](Column col) { return cells[col]; };
-  // Every conversion runs before anything is appended; the four that can fail run in this
-  // order, which decides the error a row with several bad values reports.
-  Text qso_date, time_on, qso_date_off, time_off;
-  try {
-    qso_date = DateToAdif(cell(kDateOn));
-    time_on = TimeToAdif(cell(kTimeOn), locale);
-    qso_date_off = DateToAdif(cell(kDateOff));
-    time_off = TimeToAdif(cell(kTimeOff), locale);
-  } catch (const ConversionError& error) {
-    throw ConversionError(error.message(), row);
-  }
-  const AdifMode mode = ModeToAdif(cell(kMode));
-  const Text band = FreqToBand(cell(kFreq), locale);
-
-  AppendField(out, u"<call:", cell(kCallsign));
-  AppendField(out, u"<gridsquare:", cell(kQthLoc));
-  AppendFieldIfAny(out, u"<submode:", mode.submode);
-  AppendField(out, u"<mode:", mode.mode);
-  AppendField(out, u"<rst_sent:", cell(kRstSent));
-  AppendField(out, u"<rst_rcvd:", cell(kRstRcvd));
-  AppendField(out, u"<qso_date:", qso_date);
-  AppendField(out, u"<time_on:", time_on);
-  AppendField(out, u"<qso_date_off:", qso_date_off);
-  AppendField(out, u"<time_off:", time_off);
-  AppendField(out, u"<band:", band);
-  AppendField(out, u"<freq:", cell(kFreq));
-  AppendFieldIfAny(out, u"<tx_pwr:", cell(kTxPwr));
-  AppendFieldIfAny(out, u"<comment:", cell(kComment));
-  AppendFieldIfAny(out, u"<name:", cell(kName));
-  AppendNewerFields(cells, out);
-  out.append(kEndOfRecord);
+  TextFields fields(out);
+  ComposeRecord(cells, row, locale, fields);
 }
 
 Text ComposeAdifRecord(const QsoTable& table, int row, const LocaleSettings& locale) {
@@ -213,30 +277,65 @@ std::string EncodeAdifLines(const std::vector<Text>& lines, const CodePage& code
 }
 
 AdifComposer::AdifComposer(const LocaleSettings& locale, const CodePage& code_page)
-    : locale_(locale), encoder_(code_page), bytes_(ByteOrderMark(code_page)) {
+    : locale_(locale), encoder_(code_page), utf8_(code_page.IsUtf8()) {
+  if (utf8_) {
+    bytes_.assign(kUtf8Header);
+    used_ = bytes_.size();
+    return;
+  }
   piece_.reserve(kPieceUnits + 1024);
   AppendLine(piece_, kHeaderText);
   AppendLine(piece_, kEndOfHeader);
 }
 
 void AdifComposer::Reserve(std::size_t bytes) {
+  prefaulter_.Stop();  // the buffer may move
   bytes_.reserve(bytes);
   AdviseHugePages(bytes_.data(), bytes_.capacity());
+  prefaulter_.Start(bytes_.data(), bytes_.capacity(), size());
 }
 
 void AdifComposer::Add(const AdifRecordCells& cells, int row) {
-  AppendAdifRecord(cells, row, locale_, piece_);
-  piece_.append(kLineBreak);
-  if (piece_.size() >= kPieceUnits) EncodePiece();
+  if (!utf8_) {
+    AppendAdifRecord(cells, row, locale_, piece_);
+    piece_.append(kLineBreak);
+    if (piece_.size() >= kPieceUnits) EncodePiece();
+    return;
+  }
+  // UTF-8 goes straight into the output: no UTF-16 copy of the record and no second pass.
+  Utf8Fields fields(Room(EncodedRecordBound(cells)));
+  ComposeRecord(cells, row, locale_, fields);
+  fields.Ascii(kUtf8LineBreak);
+  used_ = static_cast<std::size_t>(fields.end() - bytes_.data());
 }
+
+// Makes sure of `bytes` bytes of room after the used ones and returns where they start. The
+// room is made a good many records at a time.
+char* AdifComposer::Room(std::size_t bytes) {
+  if (bytes_.size() - used_ < bytes) {
+    const std::size_t size = used_ + std::max(bytes, kGrowBytes);
+    if (size > bytes_.capacity()) Reserve(std::max(size, 2 * bytes_.capacity()));
+    bytes_.resize(size);
+    prefaulter_.Filled(used_);
+  }
+  return bytes_.data() + used_;
+}
+
+std::size_t AdifComposer::size() const { return utf8_ ? used_ : bytes_.size(); }
 
 void AdifComposer::EncodePiece() {
   encoder_.Append(piece_, bytes_);
   piece_.clear();
+  prefaulter_.Filled(bytes_.size());
 }
 
 std::string AdifComposer::Finish() {
-  EncodePiece();
+  prefaulter_.Stop();
+  if (utf8_) {
+    bytes_.resize(used_);
+  } else {
+    EncodePiece();
+  }
   return std::move(bytes_);
 }
 

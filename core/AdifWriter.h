@@ -9,6 +9,7 @@
 #include "CodePage.h"
 #include "CodePageEncoder.h"
 #include "LocaleSettings.h"
+#include "Prefaulter.h"
 #include "QsoTable.h"
 #include "Text.h"
 
@@ -47,8 +48,9 @@ std::vector<Text> ExportAdif(const QsoTable& table, const LocaleSettings& locale
 std::string EncodeAdifLines(const std::vector<Text>& lines, const CodePage& code_page);
 
 // Composes the bytes of an ADIF file a record at a time: the byte-order mark where the code
-// page is UTF-8 and the header lines, then each record line with its CR LF, encoded a piece
-// at a time, so that the output never exists as one UTF-16 text.
+// page is UTF-8 and the header lines, then each record line with its CR LF. UTF-8 records are
+// written straight as bytes; other code pages are encoded a piece at a time, so that the
+// output never exists as one UTF-16 text.
 class AdifComposer {
  public:
   AdifComposer(const LocaleSettings& locale, const CodePage& code_page);
@@ -60,19 +62,23 @@ class AdifComposer {
   // nothing.
   void Add(const AdifRecordCells& cells, int row);
 
-  // The bytes encoded so far.
-  std::size_t size() const { return bytes_.size(); }
+  // The bytes composed so far.
+  std::size_t size() const;
 
   // All the bytes; the composer is used up.
   std::string Finish();
 
  private:
+  char* Room(std::size_t bytes);
   void EncodePiece();
 
   const LocaleSettings& locale_;
   CodePageEncoder encoder_;
+  bool utf8_;
   std::string bytes_;
-  Text piece_;  // composed but not yet encoded
+  std::size_t used_ = 0;   // UTF-8: the bytes of bytes_ composed; the rest is room
+  Text piece_;             // other code pages: composed but not yet encoded
+  Prefaulter prefaulter_;  // of bytes_, so it stops before bytes_ goes
 };
 
 // The bytes EncodeAdifLines(ExportAdif(table, locale), code_page) gives, composed and encoded

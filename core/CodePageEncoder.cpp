@@ -5,6 +5,8 @@
 #include <unicode/uniset.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -43,9 +45,29 @@ char32_t NextCodePoint(TextView text, std::size_t& i) {
   return unit;
 }
 
+// Copies the ASCII units from `i` on, four at a time, while four more come before `end`.
+char* CopyAscii(TextView text, std::size_t& i, std::size_t end, char* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - i >= 4) {
+      std::uint64_t four = 0;
+      std::memcpy(&four, text.data() + i, sizeof four);
+      if ((four & 0xFF80FF80FF80FF80u) != 0) break;
+      p[0] = static_cast<char>(four);
+      p[1] = static_cast<char>(four >> 16);
+      p[2] = static_cast<char>(four >> 32);
+      p[3] = static_cast<char>(four >> 48);
+      p += 4;
+      i += 4;
+    }
+  }
+  return p;
+}
+
 // Encodes the units from `i` up to `end` (one more when a pair straddles it) as UTF-8.
 char* EncodeUtf8(TextView text, std::size_t& i, std::size_t end, char* p) {
   while (i < end) {
+    p = CopyAscii(text, i, end, p);
+    if (i == end) break;
     if (text[i] < 0x80) {
       *p++ = static_cast<char>(text[i++]);
       continue;
@@ -215,6 +237,11 @@ void CodePageEncoder::Impl::AppendConverted(TextView text, std::string& out) {
     if (status == U_BUFFER_OVERFLOW_ERROR) continue;  // the converter holds bytes back
     if (U_FAILURE(status) || (last && source == source_end)) break;
   }
+}
+
+char* EncodeUtf8(TextView text, char* out) {
+  std::size_t i = 0;
+  return EncodeUtf8(text, i, text.size(), out);
 }
 
 CodePageEncoder::CodePageEncoder(const CodePage& code_page)

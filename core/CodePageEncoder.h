@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,13 @@
 #include "Text.h"
 
 namespace tavrin {
+
+// The most bytes that EncodeUtf8 writes for `units` code units.
+constexpr std::size_t MaxUtf8Bytes(std::size_t units) { return 3 * units; }
+
+// Writes `text` as UTF-8 at `out`, each unpaired surrogate as "?", and returns the end of
+// what it wrote: the bytes CodePageEncoder writes for UTF-8.
+char* EncodeUtf8(TextView text, char* out);
 
 // Encodes text in a code page a piece at a time, keeping the converter and the code page's
 // character set for the whole run, so that a large text costs one set-up.
