@@ -47,16 +47,25 @@ constexpr std::size_t kGrowBytes = std::size_t{1} << 16;
 // Records are encoded once this many code units of them are composed.
 constexpr std::size_t kPieceUnits = 1 << 16;
 
-// The decimal digits of `value` at the end of `digits`; returns where they start.
-template <std::size_t N>
-std::size_t WriteDecimal(std::array<char, N>& digits, std::size_t value) {
-  std::size_t first = digits.size();
-  do {
-    digits[--first] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  return first;
-}
+// The decimal digits of a field's length.
+class Length {
+ public:
+  explicit Length(std::size_t value) {
+    std::size_t first = digits_.size();
+    do {
+      digits_[--first] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    first_ = first;
+  }
+  std::string_view digits() const {
+    return std::string_view(digits_.data() + first_, digits_.size() - first_);
+  }
+
+ private:
+  std::array<char, 20> digits_;
+  std::size_t first_;
+};
 
 // Writes a record's fields into UTF-16 text.
 class TextFields {
@@ -66,9 +75,7 @@ class TextFields {
   // "<tag:length>value"; `opening` is "<tag:". The length counts UTF-16 code units.
   void Field(std::string_view opening, TextView value) {
     Ascii(opening);
-    std::array<char, 20> digits{};
-    const std::size_t first = WriteDecimal(digits, value.size());
-    Ascii(std::string_view(digits.data() + first, digits.size() - first));
+    Ascii(Length(value.size()).digits());
     out_.push_back(u'>');
     out_.append(value);
   }
@@ -85,9 +92,12 @@ class Utf8Fields {
 
   void Field(std::string_view opening, TextView value) {
     Ascii(opening);
-    std::array<char, 20> digits{};
-    const std::size_t first = WriteDecimal(digits, value.size());
-    Ascii(std::string_view(digits.data() + first, digits.size() - first));
+    const std::size_t units = value.size();
+    if (units < 10) {  // nearly every field
+      *end_++ = static_cast<char>('0' + units);
+    } else {
+      Ascii(Length(units).digits());
+    }
     *end_++ = '>';
     end_ = EncodeUtf8(value, end_);
   }
@@ -148,11 +158,12 @@ template <class Fields>
 void ComposeRecord(const AdifRecordCells& cells, int row, const LocaleSettings& locale,
                    Fields& out) {
   const auto cell = [&](Column col) { return cells[col]; };
-  Text qso_date, time_on, qso_date_off, time_off;
+  AdifDate qso_date, qso_date_off;
+  Text time_on, time_off;
   try {
-    qso_date = DateToAdif(cell(kDateOn));
+    DateToAdif(cell(kDateOn), qso_date);
     time_on = TimeToAdif(cell(kTimeOn), locale);
-    qso_date_off = DateToAdif(cell(kDateOff));
+    DateToAdif(cell(kDateOff), qso_date_off);
     time_off = TimeToAdif(cell(kTimeOff), locale);
   } catch (const ConversionError& error) {
     throw ConversionError(error.message(), row);
@@ -166,9 +177,9 @@ void ComposeRecord(const AdifRecordCells& cells, int row, const LocaleSettings& 
   out.Field("<mode:", mode.mode);
   out.Field("<rst_sent:", cell(kRstSent));
   out.Field("<rst_rcvd:", cell(kRstRcvd));
-  out.Field("<qso_date:", qso_date);
+  out.Field("<qso_date:", TextView(qso_date.data(), qso_date.size()));
   out.Field("<time_on:", time_on);
-  out.Field("<qso_date_off:", qso_date_off);
+  out.Field("<qso_date_off:", TextView(qso_date_off.data(), qso_date_off.size()));
   out.Field("<time_off:", time_off);
   out.Field("<band:", band);
   out.Field("<freq:", cell(kFreq));

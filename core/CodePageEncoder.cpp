@@ -5,12 +5,14 @@
 #include <unicode/uniset.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <cstdint>
 #include <vector>
 
 #include "Error.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace tavrin {
 namespace {
@@ -45,21 +47,24 @@ char32_t NextCodePoint(TextView text, std::size_t& i) {
   return unit;
 }
 
-// Copies the ASCII units from `i` on, four at a time, while four more come before `end`.
+// Copies the ASCII units from `i` on, eight at a time where the processor allows, while
+// eight more come before `end`.
 char* CopyAscii(TextView text, std::size_t& i, std::size_t end, char* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    while (end - i >= 4) {
-      std::uint64_t four = 0;
-      std::memcpy(&four, text.data() + i, sizeof four);
-      if ((four & 0xFF80FF80FF80FF80u) != 0) break;
-      p[0] = static_cast<char>(four);
-      p[1] = static_cast<char>(four >> 16);
-      p[2] = static_cast<char>(four >> 32);
-      p[3] = static_cast<char>(four >> 48);
-      p += 4;
-      i += 4;
-    }
+#ifdef __SSE2__
+  const __m128i not_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  while (end - i >= 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i high = _mm_and_si128(units, not_ascii);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero)) != 0xFFFF) break;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(units, units));
+    p += 8;
+    i += 8;
   }
+#else
+  (void)text;
+  (void)end;
+#endif
   return p;
 }
 

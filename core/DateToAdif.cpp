@@ -1,5 +1,6 @@
 #include "DateToAdif.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -99,7 +100,15 @@ std::optional<int32_t> ParseIntegerPiece(TextView piece) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
+bool IsDecimalDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+
 int32_t ReadPiece(TextView piece) {
+  // Plain digits, as nearly every date has, need none of the rule's other forms.
+  if (!piece.empty() && std::ranges::all_of(piece, IsDecimalDigit)) {
+    int32_t value = 0;
+    for (const char16_t unit : piece) value = value * 10 + (unit - u'0');
+    return value;
+  }
   if (const auto value = ParseIntegerPiece(piece)) return *value;
   throw ConversionError(u"'" + Text(piece) + u"' is not a valid integer value");
 }
@@ -121,25 +130,29 @@ void WriteDigits(char16_t* out, int32_t value, int count) {
   }
 }
 
-Text ComposeDate(TextView date) {
+void ComposeDate(TextView date, AdifDate& out) {
   const int32_t day = ReadPiece(Piece(date, 8, 2));
   const int32_t month = ReadPiece(Piece(date, 5, 2));
   const int32_t year = ReadPiece(Piece(date, 0, 4));
   if (!IsGregorianDay(year, month, day)) throw ConversionError(u"Invalid argument to date encode");
-  char16_t digits[8];
-  WriteDigits(digits, year, 4);
-  WriteDigits(digits + 4, month, 2);
-  WriteDigits(digits + 6, day, 2);
-  return Text(digits, 8);
+  WriteDigits(out.data(), year, 4);
+  WriteDigits(out.data() + 4, month, 2);
+  WriteDigits(out.data() + 6, day, 2);
 }
 
 }  // namespace
 
-Text DateToAdif(TextView date) {
-  if (!MayHoldMonthName(date)) return ComposeDate(date);
+void DateToAdif(TextView date, AdifDate& out) {
+  if (!MayHoldMonthName(date)) return ComposeDate(date, out);
   Text replaced(date);
   ReplaceMonthNames(replaced);
-  return ComposeDate(replaced);
+  ComposeDate(replaced, out);
+}
+
+Text DateToAdif(TextView date) {
+  AdifDate out;
+  DateToAdif(date, out);
+  return Text(out.data(), out.size());
 }
 
 }  // namespace tavrin

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "Text.h"
 
 namespace tavrin {
@@ -9,5 +11,11 @@ namespace tavrin {
 // 1-4, 6-7 and 9-10, so any separators and anything after position 10 are accepted.
 // Throws ConversionError when a piece is no integer or the three name no Gregorian day.
 Text DateToAdif(TextView date);
+
+// The eight digits of an ADIF date.
+using AdifDate = std::array<char16_t, 8>;
+
+// The same into `out`, which spares a text for each date of a large log.
+void DateToAdif(TextView date, AdifDate& out);
 
 }  // namespace tavrin

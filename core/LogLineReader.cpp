@@ -7,7 +7,12 @@
 #include <unicode/utf8.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "Error.h"
 #include "FileError.h"
@@ -46,6 +51,50 @@ std::size_t WholeUtf8Sequences(std::string_view bytes) {
   return size;
 }
 
+// Widens the ASCII bytes at the start of `data`, sixteen at a time where the processor
+// allows, while sixteen more are left; returns how many it widened.
+std::size_t WidenAscii(const uint8_t* data, std::size_t length, char16_t* target) {
+  std::size_t i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  for (; length - i >= 16; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    if (_mm_movemask_epi8(bytes) != 0) break;  // a byte from 0x80 up
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+#else
+  (void)data;
+  (void)length;
+  (void)target;
+#endif
+  return i;
+}
+
+// The first unit from `pos` on that may end a line (CR, LF or NUL), or the text's size. Eight
+// units are looked at a time where the processor allows; only units up to CR stop it.
+std::size_t FindLineEnd(std::u16string_view text, std::size_t pos) {
+#ifdef __SSE2__
+  const __m128i carriage_return = _mm_set1_epi16(u'\r');
+  const __m128i zero = _mm_setzero_si128();
+  while (text.size() - pos >= 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+    // A unit up to CR saturates to zero.
+    const __m128i above = _mm_subs_epu16(units, carriage_return);
+    const auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(above, zero)));
+    if (low == 0) {
+      pos += 8;
+      continue;
+    }
+    pos += static_cast<std::size_t>(std::countr_zero(low)) / 2;
+    if (IsLineEnd(text[pos])) return pos;
+    ++pos;
+  }
+#endif
+  while (pos < text.size() && (text[pos] > u'\r' || !IsLineEnd(text[pos]))) ++pos;
+  return pos;
+}
+
 // Appends the UTF-8 `bytes` to `out`. Ill-formed sequences become U+FFFD, or, when `strict`,
 // fail. ASCII, nearly all of a log, takes a short path.
 void AppendUtf8(std::string_view bytes, bool strict, Text& out) {
@@ -56,6 +105,10 @@ void AppendUtf8(std::string_view bytes, bool strict, Text& out) {
   const std::size_t length = bytes.size();
   std::size_t i = 0;
   while (i < length) {
+    const std::size_t ascii = WidenAscii(data + i, length - i, target);
+    i += ascii;
+    target += ascii;
+    if (i == length) break;
     if (data[i] < 0x80) {
       *target++ = data[i++];
       continue;
@@ -238,8 +291,7 @@ bool LogLineReader::Next(TextView& line) {
   for (;;) {
     if (end_of_text_) return false;
     const TextView text(text_);
-    std::size_t end = scanned_;
-    while (end < text.size() && (text[end] > u'\r' || !IsLineEnd(text[end]))) ++end;
+    std::size_t end = FindLineEnd(text, scanned_);
     scanned_ = end;
     // A CR at the end of what is decoded may still be followed by its LF.
     const bool found = end < text.size() && (end + 1 < text.size() || text[end] != u'\r');

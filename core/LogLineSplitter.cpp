@@ -3,6 +3,11 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace tavrin {
 namespace {
@@ -28,11 +33,27 @@ std::size_t PassOverBlanks(TextView line, std::size_t pos) {
   return pos;
 }
 
+// The position of the first comma from `pos` on, or the line's size. Eight units are
+// compared at a time where the processor allows.
+std::size_t FindComma(TextView line, std::size_t pos) {
+#ifdef __SSE2__
+  const __m128i commas = _mm_set1_epi16(u',');
+  while (line.size() - pos >= 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + pos));
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, commas)));
+    if (found != 0) return pos + static_cast<std::size_t>(std::countr_zero(found)) / 2;
+    pos += 8;
+  }
+#endif
+  while (pos < line.size() && line[pos] != u',') ++pos;
+  return pos;
+}
+
 }  // namespace
 
 TextView LogLineSplitter::UnquotedField(TextView line, std::size_t& pos) {
   const std::size_t start = pos;
-  pos = std::min(line.find(u',', start), line.size());
+  pos = FindComma(line, start);
   std::size_t end = pos;
   while (end > start && IsBlank(line[end - 1])) --end;
   return line.substr(start, end - start);

@@ -23,6 +23,10 @@ class FoldedDesignators {
     return cache;
   }
 
+  // True when no designator can match a text that starts with a digit, which only a
+  // designator that folds to a digit at its start could.
+  bool NoneStartsWithDigit() const { return no_digit_start_; }
+
   // Matches at the start of `text`; sets `*length` to the code units consumed.
   Designator Match(TextView text, std::size_t* length) const {
     if ((*length = MatchFoldedPrefix(text, folded_am_)) != 0) return Designator::kAm;
@@ -35,12 +39,21 @@ class FoldedDesignators {
  private:
   FoldedDesignators() = default;
   explicit FoldedDesignators(const LocaleSettings& locale)
-      : am_(locale.am), pm_(locale.pm), folded_am_(FoldCase(am_)), folded_pm_(FoldCase(pm_)) {}
+      : am_(locale.am),
+        pm_(locale.pm),
+        folded_am_(FoldCase(am_)),
+        folded_pm_(FoldCase(pm_)),
+        no_digit_start_(!StartsWithDigit(folded_am_) && !StartsWithDigit(folded_pm_)) {}
+
+  static bool StartsWithDigit(TextView text) {
+    return !text.empty() && text[0] >= u'0' && text[0] <= u'9';
+  }
 
   Text am_;
   Text pm_;
   Text folded_am_;
   Text folded_pm_;
+  bool no_digit_start_ = true;
 };
 
 struct TimeOfDay {
@@ -57,6 +70,7 @@ class TimeTextReader {
       : text_(text), locale_(locale), designators_(FoldedDesignators::For(locale)) {}
 
   std::optional<TimeOfDay> Read() {
+    if (const std::optional<TimeOfDay> time = ReadPlain()) return time;
     Designator designator = ReadDesignator();
     TimeOfDay time;
     if (!ReadNumber(&time.hour)) return std::nullopt;
@@ -76,6 +90,22 @@ class TimeTextReader {
   }
 
  private:
+  // "HH:MM:SS", the form WSJT-X writes, read without the general steps, which give the same
+  // for it when no designator starts with a digit. Anything else is left to them.
+  std::optional<TimeOfDay> ReadPlain() const {
+    if (text_.size() != 8 || !designators_.NoneStartsWithDigit()) return std::nullopt;
+    if (!IsSeparator(text_[2]) || !IsSeparator(text_[5])) return std::nullopt;
+    for (const std::size_t pos : {0, 1, 3, 4, 6, 7}) {
+      if (!IsDigitAt(pos)) return std::nullopt;
+    }
+    const auto two = [this](std::size_t pos) { return (text_[pos] - u'0') * 10 + text_[pos + 1] - u'0'; };
+    TimeOfDay time{two(0), two(3), two(6), 0};
+    if (time.hour > 23 || time.minute > 59 || time.second > 59) return std::nullopt;
+    return time;
+  }
+
+  bool IsSeparator(char16_t unit) const { return unit == u':' || unit == locale_.time_separator; }
+
   void SkipBlanks() {
     while (pos_ < text_.size() && text_[pos_] == u' ') ++pos_;
   }
