@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>
+#include <unicode/ustring.h>
 
 #include <initializer_list>
 #include <string>
@@ -83,6 +84,35 @@ TEST(CodePageEncoder, AStatefulCodePageGivesWhatIcuGivesForTheWholeText) {
   ucnv_close(converter);
   ASSERT_TRUE(U_SUCCESS(status));
   EXPECT_EQ(CodePage("ISO-2022-JP").Encode(text), expected);
+}
+
+// What ICU writes for the text in UTF-8, with "?" for each unpaired surrogate.
+std::string IcuUtf8(TextView text) {
+  std::string bytes(text.size() * 3, '\0');
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strToUTF8WithSub(bytes.data(), static_cast<int32_t>(bytes.size()), &length, text.data(),
+                     static_cast<int32_t>(text.size()), u'?', nullptr, &status);
+  EXPECT_TRUE(U_SUCCESS(status));
+  bytes.resize(static_cast<std::size_t>(length));
+  return bytes;
+}
+
+TEST(EncodeUtf8, EncodesEveryUnitWhereverItStandsInARunOfAscii) {
+  // ASCII is copied several units at a time; anything else may stand at any place in a run.
+  const Text others[] = {u"\u00E9",      u"\u0080",          u"\u07FF", u"\u8000",
+                         u"\uFFFF",      u"\U0001F600",      Text(1, char16_t(0xD800)),
+                         Text(1, char16_t(0xDC00)), Text(u"\U0001F600").substr(0, 1) + u"x"};
+  for (const Text& other : others) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        const Text text = Text(at, u'a') + other + Text(length - at, u'~');
+        std::string bytes(MaxUtf8Bytes(text.size()), '\0');
+        bytes.resize(static_cast<std::size_t>(EncodeUtf8(text, bytes.data()) - bytes.data()));
+        ASSERT_EQ(bytes, IcuUtf8(text)) << ::testing::PrintToString(Utf16ToUtf8(text));
+      }
+    }
+  }
 }
 
 TEST(CodePageEncoder, AppendsPiecesAfterWhatTheOutputHolds) {

@@ -109,6 +109,34 @@ TEST(LogLineReader, GivesTheLinesOfTheWholeFileAcrossSlices) {
   }
 }
 
+// Lines whose ASCII runs have every length up to beyond what is decoded or searched at once,
+// ended by each line break and by a character from beyond ASCII.
+std::string AsciiRunsOfEveryLength() {
+  std::string bytes;
+  const std::string_view ends[] = {"\r\n", "\n", "\r", "\xC3\xA9\n", "\xE2\x82\xAC\r\n", "\t\v\f\n"};
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (const std::string_view end : ends) bytes += std::string(length, 'a') + std::string(end);
+  }
+  return bytes;
+}
+
+TEST(LogLineReader, FindsLineBreaksAndOtherCharactersAfterRunsOfAnyLength) {
+  const testing::ScratchDir dir;
+  for (std::size_t padding = 0; padding < 3; ++padding) {
+    SCOPED_TRACE(padding);
+    const std::string bytes = std::string(padding, 'x') + AsciiRunsOfEveryLength();
+    for (const char* code_page : {"utf-8", "windows-1252"}) {
+      const auto file = dir.Write("wsjtx.log", bytes);
+      const CodePage page(code_page);
+      const Outcome whole = ReadWhole(file, page);
+      ASSERT_EQ(whole.lines.size(), 41u * 6);
+      const Text e_acute = page.IsUtf8() ? u"\u00E9" : u"\u00C3\u00A9";
+      EXPECT_EQ(whole.lines[6 * 40 + 3], Text(40, u'a') + e_acute);
+      EXPECT_EQ(ReadStreamed(file, page), whole);
+    }
+  }
+}
+
 TEST(LogLineReader, SmallFilesAndMarksAlone) {
   const testing::ScratchDir dir;
   const std::vector<std::string> files = {"",

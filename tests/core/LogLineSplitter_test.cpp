@@ -45,6 +45,18 @@ TEST(SplitLogLine, OnlyCommasSeparateFields) {
   });
 }
 
+TEST(SplitLogLine, FindsACommaWhereverItStandsInALongLine) {
+  // Commas are looked for several units at a time.
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      const Text before(at, u'x'), after(length - at, u'y');
+      const std::vector<Text> expected{before, after};
+      EXPECT_EQ(SplitLogLine(before + u"," + after), expected) << length << " " << at;
+      EXPECT_EQ(SplitLogLine(before + u" \t," + after), expected) << length << " " << at;
+    }
+  }
+}
+
 TEST(SplitLogLine, WsjtxLineWithBlanksKeepsCommentAndName) {
   const std::vector<Text> fields = SplitLogLine(
       u"2020-08-09,10:20:00,2020-08-09,10:21:00,N0CALL,FN42,7.047500,FT4,+02,-05,,tnx QSO,Anna");

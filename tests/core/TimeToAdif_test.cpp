@@ -130,5 +130,14 @@ TEST(TimeToAdif, TriesDesignatorsInTheirFixedOrder) {
   ExpectTimes(swapped, {{u"1 pm", u"010000"}, {u"1 am", u"010000"}});
 }
 
+TEST(TimeToAdif, ADesignatorThatStartsWithADigitIsTriedEvenOnPlainTimes) {
+  // "12:00:00" reads as the designator "1", then 2:00:00 in the morning.
+  const LocaleSettings digit_am{u'.', u':', u"1", u"PM"};
+  ExpectTimes(digit_am, {{u"12:00:00", u"020000"}, {u"23:59:59", u"235959"}});
+  // Plain times with the locale's separator, and out of range, as the general rules read them.
+  ExpectTimes(kFinnish, {{u"23.59.59", u"235959"}, {u"00:00.00", u"000000"}});
+  ExpectNoTimes(kEnglish, {u"24:00:00", u"23:60:00", u"23:59:60", u"2a:00:00", u"12-00-00"});
+}
+
 }  // namespace
 }  // namespace tavrin
