@@ -47,8 +47,7 @@ char32_t NextCodePoint(TextView text, std::size_t& i) {
   return unit;
 }
 
-// Copies the ASCII units from `i` on, eight at a time where the processor allows, while
-// eight more come before `end`.
+// Copies the ASCII units from `i` on, eight at a time where the processor allows.
 char* CopyAscii(TextView text, std::size_t& i, std::size_t end, char* p) {
 #ifdef __SSE2__
   const __m128i not_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
@@ -61,10 +60,8 @@ char* CopyAscii(TextView text, std::size_t& i, std::size_t end, char* p) {
     p += 8;
     i += 8;
   }
-#else
-  (void)text;
-  (void)end;
 #endif
+  while (i < end && text[i] < 0x80) *p++ = static_cast<char>(text[i++]);
   return p;
 }
 
@@ -73,10 +70,6 @@ char* EncodeUtf8(TextView text, std::size_t& i, std::size_t end, char* p) {
   while (i < end) {
     p = CopyAscii(text, i, end, p);
     if (i == end) break;
-    if (text[i] < 0x80) {
-      *p++ = static_cast<char>(text[i++]);
-      continue;
-    }
     const char32_t c = NextCodePoint(text, i);
     if (c < 0x800) {
       *p++ = static_cast<char>(0xC0 | (c >> 6));

@@ -140,9 +140,30 @@ void ComposeDate(TextView date, AdifDate& out) {
   WriteDigits(out.data() + 6, day, 2);
 }
 
+// "YYYY-MM-DD", the form WSJT-X writes, with any separators below 'A': it holds no month
+// name, and its pieces are plain digits that the steps would write back as they are.
+bool CopyPlainDate(TextView date, AdifDate& out) {
+  if (date.size() != 10 || date[4] >= u'A' || date[7] >= u'A') return false;
+  constexpr std::array<std::size_t, 8> kDigits{0, 1, 2, 3, 5, 6, 8, 9};
+  for (std::size_t i = 0; i < kDigits.size(); ++i) {
+    out[i] = date[kDigits[i]];
+    if (!IsDecimalDigit(out[i])) return false;
+  }
+  const auto number = [&out](std::size_t first, std::size_t count) {
+    int32_t value = 0;
+    for (std::size_t i = first; i < first + count; ++i) value = value * 10 + (out[i] - u'0');
+    return value;
+  };
+  if (!IsGregorianDay(number(0, 4), number(4, 2), number(6, 2))) {
+    throw ConversionError(u"Invalid argument to date encode");
+  }
+  return true;
+}
+
 }  // namespace
 
 void DateToAdif(TextView date, AdifDate& out) {
+  if (CopyPlainDate(date, out)) return;
   if (!MayHoldMonthName(date)) return ComposeDate(date, out);
   Text replaced(date);
   ReplaceMonthNames(replaced);

@@ -23,10 +23,6 @@ class FoldedDesignators {
     return cache;
   }
 
-  // True when no designator can match a text that starts with a digit, which only a
-  // designator that folds to a digit at its start could.
-  bool NoneStartsWithDigit() const { return no_digit_start_; }
-
   // Matches at the start of `text`; sets `*length` to the code units consumed.
   Designator Match(TextView text, std::size_t* length) const {
     if ((*length = MatchFoldedPrefix(text, folded_am_)) != 0) return Designator::kAm;
@@ -39,21 +35,12 @@ class FoldedDesignators {
  private:
   FoldedDesignators() = default;
   explicit FoldedDesignators(const LocaleSettings& locale)
-      : am_(locale.am),
-        pm_(locale.pm),
-        folded_am_(FoldCase(am_)),
-        folded_pm_(FoldCase(pm_)),
-        no_digit_start_(!StartsWithDigit(folded_am_) && !StartsWithDigit(folded_pm_)) {}
-
-  static bool StartsWithDigit(TextView text) {
-    return !text.empty() && text[0] >= u'0' && text[0] <= u'9';
-  }
+      : am_(locale.am), pm_(locale.pm), folded_am_(FoldCase(am_)), folded_pm_(FoldCase(pm_)) {}
 
   Text am_;
   Text pm_;
   Text folded_am_;
   Text folded_pm_;
-  bool no_digit_start_ = true;
 };
 
 struct TimeOfDay {
@@ -70,7 +57,6 @@ class TimeTextReader {
       : text_(text), locale_(locale), designators_(FoldedDesignators::For(locale)) {}
 
   std::optional<TimeOfDay> Read() {
-    if (const std::optional<TimeOfDay> time = ReadPlain()) return time;
     Designator designator = ReadDesignator();
     TimeOfDay time;
     if (!ReadNumber(&time.hour)) return std::nullopt;
@@ -90,22 +76,6 @@ class TimeTextReader {
   }
 
  private:
-  // "HH:MM:SS", the form WSJT-X writes, read without the general steps, which give the same
-  // for it when no designator starts with a digit. Anything else is left to them.
-  std::optional<TimeOfDay> ReadPlain() const {
-    if (text_.size() != 8 || !designators_.NoneStartsWithDigit()) return std::nullopt;
-    if (!IsSeparator(text_[2]) || !IsSeparator(text_[5])) return std::nullopt;
-    for (const std::size_t pos : {0, 1, 3, 4, 6, 7}) {
-      if (!IsDigitAt(pos)) return std::nullopt;
-    }
-    const auto two = [this](std::size_t pos) { return (text_[pos] - u'0') * 10 + text_[pos + 1] - u'0'; };
-    TimeOfDay time{two(0), two(3), two(6), 0};
-    if (time.hour > 23 || time.minute > 59 || time.second > 59) return std::nullopt;
-    return time;
-  }
-
-  bool IsSeparator(char16_t unit) const { return unit == u':' || unit == locale_.time_separator; }
-
   void SkipBlanks() {
     while (pos_ < text_.size() && text_[pos_] == u' ') ++pos_;
   }
@@ -158,6 +128,30 @@ class TimeTextReader {
   std::size_t pos_ = 0;
 };
 
+bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+
+bool StartsWithDigit(TextView text) { return !text.empty() && IsDigit(text[0]); }
+
+// "HH:MM:SS", the form WSJT-X writes, read without the general steps. They give the same for
+// it unless a designator could match at its start, which takes one that starts with a digit:
+// no other character folds to a digit. Anything else is left to them.
+std::optional<TimeOfDay> ReadPlainTime(TextView text, const LocaleSettings& locale) {
+  if (text.size() != 8 || StartsWithDigit(locale.am) || StartsWithDigit(locale.pm)) {
+    return std::nullopt;
+  }
+  const auto is_separator = [&](char16_t unit) {
+    return unit == u':' || unit == locale.time_separator;
+  };
+  if (!is_separator(text[2]) || !is_separator(text[5])) return std::nullopt;
+  for (const std::size_t pos : {0, 1, 3, 4, 6, 7}) {
+    if (!IsDigit(text[pos])) return std::nullopt;
+  }
+  const auto two = [text](std::size_t pos) { return (text[pos] - u'0') * 10 + text[pos + 1] - u'0'; };
+  const TimeOfDay time{two(0), two(3), two(6), 0};
+  if (time.hour > 23 || time.minute > 59 || time.second > 59) return std::nullopt;
+  return time;
+}
+
 void WriteTwoDigits(char16_t* out, int value) {
   out[0] = static_cast<char16_t>(u'0' + value / 10);
   out[1] = static_cast<char16_t>(u'0' + value % 10);
@@ -166,7 +160,8 @@ void WriteTwoDigits(char16_t* out, int value) {
 }  // namespace
 
 Text TimeToAdif(TextView time, const LocaleSettings& locale) {
-  const std::optional<TimeOfDay> parsed = TimeTextReader(time, locale).Read();
+  std::optional<TimeOfDay> parsed = ReadPlainTime(time, locale);
+  if (!parsed) parsed = TimeTextReader(time, locale).Read();
   if (!parsed) throw ConversionError(u"'" + Text(time) + u"' is not a valid time");
   char16_t digits[6];
   WriteTwoDigits(digits, parsed->hour);
