@@ -73,8 +73,9 @@ class TextFields {
   explicit TextFields(Text& out) : out_(out) {}
 
   // "<tag:length>value"; `opening` is "<tag:". The length counts UTF-16 code units.
-  void Field(std::string_view opening, TextView value) {
-    Ascii(opening);
+  template <std::size_t N>
+  void Field(const char (&opening)[N], TextView value) {
+    Ascii(std::string_view(opening, N - 1));
     Ascii(Length(value.size()).digits());
     out_.push_back(u'>');
     out_.append(value);
@@ -90,8 +91,11 @@ class Utf8Fields {
  public:
   explicit Utf8Fields(char* out) : end_(out) {}
 
-  void Field(std::string_view opening, TextView value) {
-    Ascii(opening);
+  // The tag's length is known when compiling, so copying it takes a few moves.
+  template <std::size_t N>
+  void Field(const char (&opening)[N], TextView value) {
+    std::memcpy(end_, opening, N - 1);
+    end_ += N - 1;
     const std::size_t units = value.size();
     if (units < 10) {  // nearly every field
       *end_++ = static_cast<char>('0' + units);
@@ -112,8 +116,8 @@ class Utf8Fields {
 };
 
 // A field is written only when it has a value.
-template <class Fields>
-void FieldIfAny(Fields& out, std::string_view opening, TextView value) {
+template <class Fields, std::size_t N>
+void FieldIfAny(Fields& out, const char (&opening)[N], TextView value) {
   if (!value.empty()) out.Field(opening, value);
 }
 
