@@ -23,22 +23,23 @@ cmake --build "$build" --parallel "$(nproc)" >/dev/null
 convert=$build/cli/tavrin-convert
 mkdir -p "$data"
 
-# Runs a command RUNS times and prints "median_wall_seconds peak_kib median_cpu_seconds" (the
-# peak of all runs; cpu is user plus system time, which a busy machine inflates less).
+# Runs a command RUNS times and prints "median_wall_seconds peak_kib median_cpu_seconds". The
+# times are bash's own, of the command alone; one more run under /usr/bin/time -v gives the
+# peak resident memory (its own start would add a few milliseconds to every time).
 measure() {
-  local walls=() cpus=() peak=0 start end kib
+  local walls=() cpus=() real user sys
   for ((i = 0; i < runs; i++)); do
-    start=$EPOCHREALTIME
-    /usr/bin/time -v -o "$data/time.txt" "$@" >/dev/null 2>"$data/stderr.txt" ||
+    { TIMEFORMAT='%3R %3U %3S'; time "$@" >/dev/null 2>"$data/stderr.txt"; } 2>"$data/time.txt" ||
       { cat "$data/stderr.txt" >&2; return 1; }
-    end=$EPOCHREALTIME
-    walls+=("$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f", e - s }')")
-    cpus+=("$(awk -F': ' '/User time|System time/ { t += $2 } END { printf "%.2f", t }' "$data/time.txt")")
-    kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$data/time.txt")
-    ((kib > peak)) && peak=$kib
+    read -r real user sys <"$data/time.txt"
+    walls+=("$real")
+    cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", u + s }')")
   done
+  /usr/bin/time -v -o "$data/time.txt" "$@" >/dev/null 2>"$data/stderr.txt" ||
+    { cat "$data/stderr.txt" >&2; return 1; }
   local middle=$(((runs + 1) / 2))
-  echo "$(printf '%s\n' "${walls[@]}" | sort -g | sed -n "${middle}p") $peak" \
+  echo "$(printf '%s\n' "${walls[@]}" | sort -g | sed -n "${middle}p")" \
+    "$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$data/time.txt")" \
     "$(printf '%s\n' "${cpus[@]}" | sort -g | sed -n "${middle}p")"
 }
 
@@ -63,20 +64,20 @@ if [[ " $sizes " == *" 100000 "* ]]; then
 fi
 
 results=()
-# A log of one QSO gives the fixed cost: starting the process, ICU, creating and flushing the
-# file. The net time per QSO leaves it out.
+# A log of one QSO gives the fixed cost: starting the process, ICU and, for a file, creating
+# and flushing it. The net time per QSO leaves it out. Each size is converted to a file and,
+# like the reference pass, to /dev/null (no file, no flush to disk).
 for n in 1 $sizes; do
   log=$data/wsjtx-$n.log
   measure "${convert_log[@]}" "$data/out-$n.adi" "$log" >"$data/measure.txt"
   read -r seconds kib cpu <"$data/measure.txt"
   results+=("tavrin-convert $n $(stat -c %s "$log") $seconds $kib $cpu")
+  measure "$convert" --codepage utf-8 -o - "$log" >"$data/measure.txt"
+  read -r seconds kib cpu <"$data/measure.txt"
+  results+=("convert-to-null $n $(stat -c %s "$log") $seconds $kib $cpu")
 done
 largest=${sizes##* }
 log=$data/wsjtx-$largest.log
-# Like the reference pass, to /dev/null: no file, no flush to disk.
-measure "$convert" --codepage utf-8 -o - "$log" >"$data/measure.txt"
-read -r seconds kib cpu <"$data/measure.txt"
-results+=("convert-to-null $largest $(stat -c %s "$log") $seconds $kib $cpu")
 measure iconv -f UTF-8 -t UTF-16LE "$log" >"$data/measure.txt"
 read -r seconds kib cpu <"$data/measure.txt"
 results+=("iconv-reference $largest $(stat -c %s "$log") $seconds $kib $cpu")
@@ -88,26 +89,29 @@ echo "median of $runs runs; wall time of the whole process, start-up included;"
 echo "tavrin-convert writes a file (flushed to disk), convert-to-null writes to /dev/null"
 printf '%s\n' "${results[@]}" | awk -v largest="$largest" '
   { what[NR] = $1; qsos[NR] = $2; bytes[NR] = $3; secs[NR] = $4; kib[NR] = $5; cpu[NR] = $6 }
-  $1 == "tavrin-convert" && $2 == 1 { fixed = $4 }
-  $1 == "tavrin-convert" && $2 == largest { big = NR }
+  $2 == 1 { fixed[$1] = $4 }
+  $2 == largest { big[$1] = NR }
   $1 == "iconv-reference" { ref = NR }
-  $1 == "convert-to-null" { null = NR }
   function vs(value, base) { return sprintf("%+.0f%%", 100 * (value / base - 1)) }
   END {
     printf "%-16s %8s %8s %8s %6s %8s %8s %9s %7s %9s %7s %9s\n", "pass", "QSOs", "file MB",
       "seconds", "cpu s", "MB/s", "peak MB", "us/QSO", "vs 1M", "net us", "vs 1M", "peak/file"
-    big_us = secs[big] * 1e6 / qsos[big]; big_net = (secs[big] - fixed) * 1e6 / qsos[big]
     for (i = 1; i <= NR; i++) {
-      mb = bytes[i] / 1e6; us = secs[i] * 1e6 / qsos[i]; net = (secs[i] - fixed) * 1e6 / qsos[i]
-      row = what[i] == "tavrin-convert" && qsos[i] > 1
-      printf "%-16s %8d %8.1f %8.3f %6.2f %8.1f %8.1f %9.3f %7s %9s %7s %9s\n", what[i], qsos[i],
+      w = what[i]; b = big[w]; mb = bytes[i] / 1e6; us = secs[i] * 1e6 / qsos[i]
+      row = w != "iconv-reference" && qsos[i] > 1
+      if (row) {
+        big_us = secs[b] * 1e6 / qsos[b]; big_net = (secs[b] - fixed[w]) * 1e6 / qsos[b]
+        net = (secs[i] - fixed[w]) * 1e6 / qsos[i]
+      }
+      printf "%-16s %8d %8.1f %8.3f %6.2f %8.1f %8.1f %9.3f %7s %9s %7s %9s\n", w, qsos[i],
         mb, secs[i], cpu[i], mb / secs[i], kib[i] * 1024 / 1e6, us, row ? vs(us, big_us) : "-",
         row ? sprintf("%.3f", net) : "-", row ? vs(net, big_net) : "-",
         (qsos[i] > 1 ? sprintf("%.2fx", kib[i] * 1024 / bytes[i]) : "-")
     }
+    file = big["tavrin-convert"]; null = big["convert-to-null"]
     printf "tavrin-convert / reference pass on %d QSOs: %.2fx to a file, %.2fx to /dev/null",
-      largest, secs[big] / secs[ref], secs[null] / secs[ref]
-    if (cpu[ref] > 0) printf " (cpu time: %.2fx, %.2fx)", cpu[big] / cpu[ref], cpu[null] / cpu[ref]
+      largest, secs[file] / secs[ref], secs[null] / secs[ref]
+    if (cpu[ref] > 0) printf " (cpu time: %.2fx, %.2fx)", cpu[file] / cpu[ref], cpu[null] / cpu[ref]
     printf "\n"
   }'
 

@@ -292,12 +292,13 @@ std::string EncodeAdifLines(const std::vector<Text>& lines, const CodePage& code
 }
 
 AdifComposer::AdifComposer(const LocaleSettings& locale, const CodePage& code_page)
-    : locale_(locale), encoder_(code_page), utf8_(code_page.IsUtf8()) {
+    : locale_(locale), utf8_(code_page.IsUtf8()) {
   if (utf8_) {
     bytes_.assign(kUtf8Header);
     used_ = bytes_.size();
     return;
   }
+  encoder_.emplace(code_page);
   piece_.reserve(kPieceUnits + 1024);
   AppendLine(piece_, kHeaderText);
   AppendLine(piece_, kEndOfHeader);
@@ -328,7 +329,8 @@ void AdifComposer::Add(const AdifRecordCells& cells, int row) {
 // room is made a good many records at a time.
 char* AdifComposer::Room(std::size_t bytes) {
   if (bytes_.size() - used_ < bytes) {
-    const std::size_t size = used_ + std::max(bytes, kGrowBytes);
+    // Twice the used bytes while they are few, so that a short log touches few pages.
+    const std::size_t size = used_ + std::max(bytes, std::min(kGrowBytes, used_));
     if (size > bytes_.capacity()) Reserve(std::max(size, 2 * bytes_.capacity()));
     bytes_.resize(size);
     prefaulter_.Filled(used_);
@@ -339,7 +341,7 @@ char* AdifComposer::Room(std::size_t bytes) {
 std::size_t AdifComposer::size() const { return utf8_ ? used_ : bytes_.size(); }
 
 void AdifComposer::EncodePiece() {
-  encoder_.Append(piece_, bytes_);
+  encoder_->Append(piece_, bytes_);
   piece_.clear();
   prefaulter_.Filled(bytes_.size());
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,8 @@ class AdifComposer {
   void EncodePiece();
 
   const LocaleSettings& locale_;
-  CodePageEncoder encoder_;
   bool utf8_;
+  std::optional<CodePageEncoder> encoder_;  // other code pages
   std::string bytes_;
   std::size_t used_ = 0;   // UTF-8: the bytes of bytes_ composed; the rest is room
   Text piece_;             // other code pages: composed but not yet encoded

@@ -7,6 +7,7 @@
 #include <unicode/utf8.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 
@@ -227,13 +228,18 @@ LogLineReader::~LogLineReader() { ::close(descriptor_); }
 bool LogLineReader::ReadSlice() {
   if (end_of_file_) return false;
   const std::size_t start = bytes_.size();
-  bytes_.resize(start + kSliceBytes);
+  // A small file takes a small buffer: each fresh page costs a fault, which is much of the
+  // time of converting a short log. One byte more than the size expected sees the end.
+  const std::size_t expected = file_size_ > read_ ? file_size_ - read_ : 0;
+  const std::size_t slice = file_size_ == 0 ? kSliceBytes : std::min(kSliceBytes, expected + 1);
+  bytes_.resize(start + slice);
   ssize_t got = 0;
   do {
-    got = ::read(descriptor_, bytes_.data() + start, kSliceBytes);
+    got = ::read(descriptor_, bytes_.data() + start, slice);
   } while (got < 0 && errno == EINTR);
   const int error = errno;
   bytes_.resize(start + static_cast<std::size_t>(got < 0 ? 0 : got));
+  read_ += bytes_.size() - start;
   if (got < 0) throw FileError("Cannot open file", file_, error);  // a folder fails here
   if (got == 0) end_of_file_ = true;
   return got > 0;
