@@ -17,22 +17,13 @@
 
 #include "Error.h"
 #include "FileError.h"
+#include "LogEncoding.h"
 
 namespace tavrin {
 namespace {
 
 // Small enough for the decoded slice to stay in the cache while its lines are split.
 constexpr std::size_t kSliceBytes = std::size_t{1} << 18;
-
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
-constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
-
-Error NoMappingError() {
-  return Error(
-      Ascii("No mapping for the Unicode character exists in the target multi-byte "
-            "code page"));
-}
 
 bool IsLineEnd(char16_t unit) { return unit == u'\r' || unit == u'\n' || unit == u'\0'; }
 

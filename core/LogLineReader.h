@@ -41,7 +41,7 @@ class LogLineReader {
   int descriptor_ = -1;
   std::size_t file_size_ = 0;
   std::size_t read_ = 0;  // bytes read so far
-  std::string bytes_;  // read but not yet decoded
+  std::string bytes_;     // read but not yet decoded
   bool end_of_file_ = false;
   std::unique_ptr<Decoder> decoder_;
   const CodePage& code_page_;

@@ -10,19 +10,10 @@
 
 #include "Error.h"
 #include "FileError.h"
+#include "LogEncoding.h"
 
 namespace tavrin {
 namespace {
-
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
-constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
-
-Error NoMappingError() {
-  return Error(
-      Ascii("No mapping for the Unicode character exists in the target multi-byte "
-            "code page"));
-}
 
 class FileHandle {
  public:

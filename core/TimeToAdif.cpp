@@ -146,7 +146,9 @@ std::optional<TimeOfDay> ReadPlainTime(TextView text, const LocaleSettings& loca
   for (const std::size_t pos : {0, 1, 3, 4, 6, 7}) {
     if (!IsDigit(text[pos])) return std::nullopt;
   }
-  const auto two = [text](std::size_t pos) { return (text[pos] - u'0') * 10 + text[pos + 1] - u'0'; };
+  const auto two = [text](std::size_t pos) {
+    return (text[pos] - u'0') * 10 + text[pos + 1] - u'0';
+  };
   const TimeOfDay time{two(0), two(3), two(6), 0};
   if (time.hour > 23 || time.minute > 59 || time.second > 59) return std::nullopt;
   return time;

@@ -100,9 +100,15 @@ std::string IcuUtf8(TextView text) {
 
 TEST(EncodeUtf8, EncodesEveryUnitWhereverItStandsInARunOfAscii) {
   // ASCII is copied several units at a time; anything else may stand at any place in a run.
-  const Text others[] = {u"\u00E9",      u"\u0080",          u"\u07FF", u"\u8000",
-                         u"\uFFFF",      u"\U0001F600",      Text(1, char16_t(0xD800)),
-                         Text(1, char16_t(0xDC00)), Text(u"\U0001F600").substr(0, 1) + u"x"};
+  const Text others[] = {u"\u00E9",
+                         u"\u0080",
+                         u"\u07FF",
+                         u"\u8000",
+                         u"\uFFFF",
+                         u"\U0001F600",
+                         Text(1, char16_t(0xD800)),
+                         Text(1, char16_t(0xDC00)),
+                         Text(u"\U0001F600").substr(0, 1) + u"x"};
   for (const Text& other : others) {
     for (std::size_t length = 0; length <= 40; ++length) {
       for (std::size_t at = 0; at <= length; ++at) {

@@ -26,9 +26,9 @@ void ExpectFailure(TextView input, TextView message) {
 TEST(DateToAdif, ConvertsDatesAtTheirFixedPositions) {
   const DateCase cases[] = {
       {u"2020-08-09", u"20200809"},
-      {u"2020/08/09", u"20200809"},        // position 5 and 8 are never looked at
+      {u"2020/08/09", u"20200809"},  // position 5 and 8 are never looked at
       {u"2020.08.09", u"20200809"},
-      {u"2020Z08z09", u"20200809"},  // letters: no month name, the pieces all the same
+      {u"2020Z08z09", u"20200809"},        // letters: no month name, the pieces all the same
       {u"2020-08-09 10:15", u"20200809"},  // nor anything after position 10
       {u"2020-08-9", u"20200809"},         // a short day piece
       {u"2020-08- 9", u"20200809"},        // leading blanks in a piece

@@ -113,7 +113,8 @@ TEST(LogLineReader, GivesTheLinesOfTheWholeFileAcrossSlices) {
 // ended by each line break and by a character from beyond ASCII.
 std::string AsciiRunsOfEveryLength() {
   std::string bytes;
-  const std::string_view ends[] = {"\r\n", "\n", "\r", "\xC3\xA9\n", "\xE2\x82\xAC\r\n", "\t\v\f\n"};
+  const std::string_view ends[] = {"\r\n",    "\n", "\r", "\xC3\xA9\n", "\xE2\x82\xAC\r\n",
+                                   "\t\v\f\n"};
   for (std::size_t length = 0; length <= 40; ++length) {
     for (const std::string_view end : ends) bytes += std::string(length, 'a') + std::string(end);
   }
