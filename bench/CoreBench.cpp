@@ -1,11 +1,14 @@
 // Micro-benchmarks of the conversion core's hot functions.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "AdifWriter.h"
+#include "CodePage.h"
 #include "FieldConversions.h"
 #include "LocaleSettings.h"
 #include "LogReader.h"
@@ -96,6 +99,34 @@ void BM_ComposeRecord(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ComposeRecord);
+
+// One record straight into UTF-8 bytes, as the converter composes them; a fresh composer
+// now and then keeps the output small. Freed memory stays with the process, so that the
+// measure is of composing and not of the kernel handing out fresh pages again.
+void BM_ComposeUtf8Record(benchmark::State& state) {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  std::vector<Text> lines(kLines.begin(), kLines.end());
+  tavrin::QsoTable table;
+  tavrin::LoadLogLines(lines, table);
+  std::vector<tavrin::AdifRecordCells> rows;
+  for (int row = 1; row < table.RowCount(); ++row) rows.push_back(tavrin::RecordCells(table, row));
+  const tavrin::LocaleSettings locale;
+  const tavrin::CodePage utf8("utf-8");
+  std::optional<tavrin::AdifComposer> composer(std::in_place, locale, utf8);
+  std::size_t added = 0;
+  for (auto _ : state) {
+    composer->Add(rows[added % rows.size()], 1);
+    if (++added % 1024 == 0) {
+      state.PauseTiming();
+      benchmark::DoNotOptimize(composer->Finish());
+      composer.emplace(locale, utf8);
+      state.ResumeTiming();
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ComposeUtf8Record);
 
 }  // namespace
 

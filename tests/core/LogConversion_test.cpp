@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "../support/TempDir.h"
 #include "AdifWriter.h"
 #include "Error.h"
 #include "LogReader.h"
-#include "ScratchDir.h"
 
 namespace tavrin {
 namespace {
@@ -105,7 +105,7 @@ TEST(ConvertLogFile, GivesWhatTheTableGives) {
       {"bad UTF-8 after a failing row", "\xEF\xBB\xBF" + Lines({"x", qso, "\xFF"}), "windows-1252"},
       {"bad UTF-8 far after a failing row", "\xEF\xBB\xBFx\n" + many_qsos + "\xFF", "utf-8"},
   };
-  const testing::ScratchDir dir;
+  const test::TempDir dir;
   const LocaleSettings locale;
   for (const auto& c : cases) {
     const auto file = dir.Write("wsjtx.log", c.bytes);
@@ -116,7 +116,7 @@ TEST(ConvertLogFile, GivesWhatTheTableGives) {
 }
 
 TEST(ConvertLogFile, ReportsTheFirstFailureAndItsLine) {
-  const testing::ScratchDir dir;
+  const test::TempDir dir;
   const auto file =
       dir.Write("wsjtx.log", Lines({kQso, "", "2020-08-09,24:00,2020-08-09,10:16", kQso, "x"}));
   const Outcome outcome = LineByLine(file, CodePage("utf-8"), LocaleSettings{});
@@ -126,7 +126,7 @@ TEST(ConvertLogFile, ReportsTheFirstFailureAndItsLine) {
 }
 
 TEST(ConvertLogFile, MissingFile) {
-  const testing::ScratchDir dir;
+  const test::TempDir dir;
   const Outcome outcome = LineByLine(dir.path() / "none.log", CodePage("utf-8"), {});
   EXPECT_TRUE(outcome.error.starts_with("Cannot open file \"")) << outcome.error;
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "../support/TempDir.h"
 #include "Error.h"
 #include "LogLines.h"
-#include "ScratchDir.h"
 
 namespace tavrin {
 namespace {
@@ -96,7 +96,7 @@ std::vector<Case> Cases(std::size_t padding) {
 }
 
 TEST(LogLineReader, GivesTheLinesOfTheWholeFileAcrossSlices) {
-  const testing::ScratchDir dir;
+  const test::TempDir dir;
   for (std::size_t padding = 0; padding < 5; ++padding) {
     for (const Case& c : Cases(padding)) {
       SCOPED_TRACE(std::string(c.name) + ", padding " + std::to_string(padding));
@@ -122,7 +122,7 @@ std::string AsciiRunsOfEveryLength() {
 }
 
 TEST(LogLineReader, FindsLineBreaksAndOtherCharactersAfterRunsOfAnyLength) {
-  const testing::ScratchDir dir;
+  const test::TempDir dir;
   for (std::size_t padding = 0; padding < 3; ++padding) {
     SCOPED_TRACE(padding);
     const std::string bytes = std::string(padding, 'x') + AsciiRunsOfEveryLength();
@@ -139,7 +139,7 @@ TEST(LogLineReader, FindsLineBreaksAndOtherCharactersAfterRunsOfAnyLength) {
 }
 
 TEST(LogLineReader, SmallFilesAndMarksAlone) {
-  const testing::ScratchDir dir;
+  const test::TempDir dir;
   const std::vector<std::string> files = {"",
                                           "\xEF\xBB\xBF",
                                           "\xEF\xBB",
@@ -161,7 +161,7 @@ TEST(LogLineReader, SmallFilesAndMarksAlone) {
 }
 
 TEST(LogLineReader, MissingFileFailsAsReadLogLinesDoes) {
-  const testing::ScratchDir dir;
+  const test::TempDir dir;
   const auto file = dir.path() / "missing.log";
   const CodePage page("utf-8");
   const Outcome whole = ReadWhole(file, page);

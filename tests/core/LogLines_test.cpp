@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/TempDir.h"
 #include "Error.h"
-#include "ScratchDir.h"
 
 namespace tavrin {
 namespace {
@@ -128,7 +128,7 @@ TEST(DecodeLogText, IllFormedUtf8AfterAMarkAndAHalfUnitFail) {
 }
 
 TEST(ReadLogLines, ReadsAndSplitsAFile) {
-  const testing::ScratchDir dir;
+  const test::TempDir dir;
   const auto file = dir.Write("wsjtx.log",
                               "\xEF\xBB\xBF"
                               "a,b\r\n\r\nc\xC3\xA9\n");
@@ -137,7 +137,7 @@ TEST(ReadLogLines, ReadsAndSplitsAFile) {
 }
 
 TEST(ReadLogBytes, ReadsEveryByteOfALargeFile) {
-  const testing::ScratchDir dir;
+  const test::TempDir dir;
   std::string bytes;
   for (int i = 0; bytes.size() < 3'000'000; ++i) bytes.push_back(static_cast<char>(i * 7));
   EXPECT_EQ(ReadLogBytes(dir.Write("big.log", bytes)), bytes);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/TempDir.h"
 #include "Error.h"
-#include "ScratchDir.h"
 
 namespace tavrin {
 namespace {
@@ -56,7 +56,7 @@ std::string ErrorText(const std::function<void()>& action) {
 }
 
 TEST(LoadLog, EveryLineIsAQso) {
-  const testing::ScratchDir dir;
+  const test::TempDir dir;
   const auto file = dir.Write(
       "wsjtx.log",
       "2020-08-09,10:15:00,2020-08-09,10:16:15,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\r\n"
@@ -80,7 +80,7 @@ TEST(LoadLog, EveryLineIsAQso) {
 }
 
 TEST(LoadLog, BlankLinesMakeNoRowAndRowsKeepTheirLineNumbers) {
-  const testing::ScratchDir dir;
+  const test::TempDir dir;
   const auto file = dir.Write("wsjtx.log", "\r\na,b\r\n   \t\r\n\r\nc, d e ,f\n\n \"\"\n    ");
   QsoTable table;
   LoadLog(file, table, Windows1252());
@@ -163,7 +163,7 @@ TEST(LoadLog, EncodingsEndToEnd) {
        u"K1", u"Ж y"},
       {"UTF-16 BE", "\xFE\xFF\0d\0,\0K\0,\x04\x16"s, u"K", u"Ж"},
   };
-  const testing::ScratchDir dir;
+  const test::TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QsoTable table;
@@ -176,7 +176,7 @@ TEST(LoadLog, EncodingsEndToEnd) {
 
 // A failed load, whatever its cause, leaves every count, cell and line number as it was.
 TEST(LoadLog, AFailedLoadChangesNothing) {
-  const testing::ScratchDir dir;
+  const test::TempDir dir;
   const auto missing = dir.path() / "missing.log";
   const std::string no_mapping =
       "No mapping for the Unicode character exists in the target multi-byte code page";
@@ -216,7 +216,7 @@ TEST(LoadLog, AFailedLoadChangesNothing) {
 }
 
 TEST(LoadLog, CannotOpenNamesTheFullPath) {
-  const testing::ScratchDir dir;
+  const test::TempDir dir;
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
   QsoTable table;
@@ -230,7 +230,7 @@ TEST(LoadLog, CannotOpenNamesTheFullPath) {
 
 TEST(LoadLog, UnreadableFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root may read any file";
-  const testing::ScratchDir dir;
+  const test::TempDir dir;
   const auto file = dir.Write("locked.log", "a,b\r\n");
   ASSERT_EQ(chmod(file.c_str(), 0), 0);
   QsoTable table;

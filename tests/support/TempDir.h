@@ -35,6 +35,9 @@ class TempDir {
   const std::filesystem::path& path() const noexcept { return path_; }
   std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 
+  // Writes `bytes` to the file `name` in the folder and returns its path.
+  std::filesystem::path Write(std::string_view name, std::string_view bytes) const;
+
  private:
   std::filesystem::path path_;
 };
@@ -43,6 +46,12 @@ inline void WriteBytes(const std::filesystem::path& file, std::string_view bytes
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+inline std::filesystem::path TempDir::Write(std::string_view name, std::string_view bytes) const {
+  const std::filesystem::path file = path_ / name;
+  WriteBytes(file, bytes);
+  return file;
 }
 
 inline std::string ReadBytes(const std::filesystem::path& file) {
