@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../AdiReader.h"
+#include "../support/TempDir.h"
 #include "CodePage.h"
 #include "RunProgram.h"
 
@@ -20,11 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_adi::AdiRecord;
 using testing_adi::ReadAdi;
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The fields both write, without the empty ones (WSJT-X leaves some out where Tavrin writes
 // them empty) and without trailing blanks, which the log reader drops from a field and
@@ -44,7 +40,7 @@ AdiRecord Comparable(const AdiRecord& record) {
 }
 
 std::vector<AdiRecord> ReadAdiFile(const fs::path& file) {
-  std::string bytes = ReadFile(file);
+  std::string bytes = test::ReadBytes(file);
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
   return ReadAdi(CodePage("utf-8").Decode(bytes));
 }

@@ -10,15 +10,12 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "../support/TempDir.h"
+
 namespace tavrin::testing_cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
@@ -60,8 +57,8 @@ ProgramResult RunProgram(const fs::path& program, const ProgramRun& run) {
     while (waitpid(pid, &status, 0) < 0) {
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadFile(out);
-    result.err = ReadFile(err);
+    result.out = test::ReadBytes(out);
+    result.err = test::ReadBytes(err);
   }
   fs::remove_all(streams);
   if (failure != 0) throw std::runtime_error("cannot start " + program.string());

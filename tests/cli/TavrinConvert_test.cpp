@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/TempDir.h"
 #include "AdifWriter.h"
 #include "CodePage.h"
 #include "LogReader.h"
@@ -36,23 +37,9 @@ const char kBadLog[] =
     "\n"
     "2020-08-09,10:15:30,2020-13-01,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\n";
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void WriteFile(const fs::path& file, const std::string& bytes) {
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> FolderNames(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // What the core itself makes of a log, to hold the command to the same result.
@@ -97,10 +84,10 @@ TEST_F(TavrinConvert, ConvertsALogIntoTheFileNamed) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "wrote 3 QSOs to " + (root_ / "out.adi").string() + "\n");
   EXPECT_EQ(result.err, "");
-  const std::string adif = ReadFile(root_ / "out.adi");
+  const std::string adif = test::ReadBytes(root_ / "out.adi");
   EXPECT_EQ(adif, ExpectedAdif(log, CodePage("utf-8")));
   EXPECT_TRUE(adif.starts_with("\xEF\xBB\xBFWSJT-X ADIF Export\r\n<eoh>\r\n"));
-  EXPECT_TRUE(FolderNames(work_).empty());
+  EXPECT_TRUE(test::FolderNames(work_).empty());
 }
 
 TEST_F(TavrinConvert, ReadsWsjtxsOwnLogAndWritesIntoTheCurrentFolderByDefault) {
@@ -118,7 +105,7 @@ TEST_F(TavrinConvert, ReadsWsjtxsOwnLogAndWritesIntoTheCurrentFolderByDefault) {
     const ProgramResult result = Run({}, c.env);
     EXPECT_EQ(result.status, 0) << c.what << ": " << result.err;
     EXPECT_EQ(result.out, "wrote 3 QSOs to wsjtx_log.adi\n") << c.what;
-    EXPECT_EQ(ReadFile(work_ / "wsjtx_log.adi"),
+    EXPECT_EQ(test::ReadBytes(work_ / "wsjtx_log.adi"),
               ExpectedAdif(c.log / "WSJT-X" / "wsjtx.log", CodePage("utf-8")))
         << c.what;
     fs::remove(c.log / "WSJT-X" / "wsjtx.log");
@@ -132,7 +119,7 @@ TEST_F(TavrinConvert, ADashReadsStandardInputAndWritesStandardOutput) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, ExpectedAdif(root_ / "wsjtx.log", CodePage("utf-8")));
   EXPECT_EQ(result.err, "wrote 3 QSOs to (standard output)\n");
-  EXPECT_TRUE(FolderNames(work_).empty());
+  EXPECT_TRUE(test::FolderNames(work_).empty());
 }
 
 TEST_F(TavrinConvert, TheCodePageNamedReplacesTheSystemsForReadingAndWriting) {
@@ -159,8 +146,8 @@ TEST_F(TavrinConvert, AConversionErrorNamesTheFileAndLineAndWritesNothing) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "tavrin-convert: ../bad.log:2: '24:00' is not a valid time.\n");
-  EXPECT_EQ(ReadFile(work_ / "wsjtx_log.adi"), "old content");
-  EXPECT_EQ(FolderNames(work_), std::vector<std::string>{"wsjtx_log.adi"});
+  EXPECT_EQ(test::ReadBytes(work_ / "wsjtx_log.adi"), "old content");
+  EXPECT_EQ(test::FolderNames(work_), std::vector<std::string>{"wsjtx_log.adi"});
 }
 
 TEST_F(TavrinConvert, CheckListsEveryFailingRowAndWritesNothing) {
@@ -176,7 +163,7 @@ TEST_F(TavrinConvert, CheckListsEveryFailingRowAndWritesNothing) {
   const ProgramResult good = Run({"--check", "../good.log"});
   EXPECT_EQ(good.status, 0) << good.err;
   EXPECT_EQ(good.out, "checked 3 QSOs, all convert\n");
-  EXPECT_TRUE(FolderNames(work_).empty());
+  EXPECT_TRUE(test::FolderNames(work_).empty());
 }
 
 TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
@@ -205,7 +192,7 @@ TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
   }
-  EXPECT_TRUE(FolderNames(work_).empty());
+  EXPECT_TRUE(test::FolderNames(work_).empty());
   EXPECT_TRUE(fs::is_empty(root_ / "folder"));
 }
 
@@ -227,7 +214,7 @@ TEST_F(TavrinConvert, WrongUsageExitsWithTwoAndWritesNothing) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.first_line + "\nTry 'tavrin-convert --help' for more information.\n");
   }
-  EXPECT_TRUE(FolderNames(work_).empty());
+  EXPECT_TRUE(test::FolderNames(work_).empty());
 }
 
 TEST_F(TavrinConvert, HelpAndVersionGoToStandardOutput) {

@@ -29,10 +29,9 @@ class ChangeWatch {
   ~ChangeWatch() { ::close(fd_); }
 
   void Watch(const fs::path& folder) {
-    const int wd = ::inotify_add_watch(
-        fd_, folder.c_str(),
-        IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE |
-            IN_ATTRIB);
+    const int wd = ::inotify_add_watch(fd_, folder.c_str(),
+                                       IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO |
+                                           IN_MOVED_FROM | IN_DELETE | IN_ATTRIB);
     ASSERT_GE(wd, 0) << folder;
     folders_[wd] = folder;
   }
@@ -81,10 +80,10 @@ TEST(WritesOnlyTheChosenFile, NothingElseIsCreatedOrChanged) {
                  "XDG_DATA_HOME=" + (home / "data").string(),
                  "XDG_CONFIG_HOME=" + (home / "config").string(),
                  "XDG_CACHE_HOME=" + (home / "cache").string()};
-  const auto result = test::RunProcess(
-      {TAVRIN_CONVERT_PATH, "--codepage", "utf-8", "-o", (out / "wsjtx_log.adi").string(),
-       (logs / "wsjtx.log").string()},
-      options);
+  const auto result =
+      test::RunProcess({TAVRIN_CONVERT_PATH, "--codepage", "utf-8", "-o",
+                        (out / "wsjtx_log.adi").string(), (logs / "wsjtx.log").string()},
+                       options);
 
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_NE(ReadBytes(out / "wsjtx_log.adi").find("<comment:23>$(touch ../work/y) `id`"),

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/TempDir.h"
 #include "Error.h"
 #include "Text.h"
 
@@ -21,22 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void MakeFile(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> FolderNames(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 mode_t ModeOf(const fs::path& file) {
@@ -70,9 +57,9 @@ TEST_F(AtomicFileTest, CreatesANewFileWithTheUmaskApplied) {
   const mode_t old_mask = umask(027);
   WriteFileAtomically(folder_ / "new.adi", "abc");
   umask(old_mask);
-  EXPECT_EQ(ReadFile(folder_ / "new.adi"), "abc");
+  EXPECT_EQ(test::ReadBytes(folder_ / "new.adi"), "abc");
   EXPECT_EQ(ModeOf(folder_ / "new.adi"), 0640u);
-  EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"new.adi"});
+  EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"new.adi"});
 }
 
 TEST_F(AtomicFileTest, ReplacesALongerFileAndKeepsItsPermissionBits) {
@@ -80,9 +67,9 @@ TEST_F(AtomicFileTest, ReplacesALongerFileAndKeepsItsPermissionBits) {
   MakeFile(file, std::string(5000, 'x'));
   ASSERT_EQ(chmod(file.c_str(), 0604), 0);
   WriteFileAtomically(file, "new");
-  EXPECT_EQ(ReadFile(file), "new");
+  EXPECT_EQ(test::ReadBytes(file), "new");
   EXPECT_EQ(ModeOf(file), 0604u);
-  EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"old.adi"});
+  EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"old.adi"});
 }
 
 TEST_F(AtomicFileTest, WritesThroughSymbolicLinksToTheFileTheyName) {
@@ -101,10 +88,11 @@ TEST_F(AtomicFileTest, WritesThroughSymbolicLinksToTheFileTheyName) {
 
   EXPECT_TRUE(fs::is_symlink(folder_ / "links" / "second"));
   EXPECT_TRUE(fs::is_symlink(folder_ / "links" / "dangling"));
-  EXPECT_EQ(ReadFile(folder_ / "real" / "log.adi"), "new");
+  EXPECT_EQ(test::ReadBytes(folder_ / "real" / "log.adi"), "new");
   EXPECT_EQ(ModeOf(folder_ / "real" / "log.adi"), 0600u);
-  EXPECT_EQ(ReadFile(folder_ / "real" / "fresh.adi"), "fresh");
-  EXPECT_EQ(FolderNames(folder_ / "real"), (std::vector<std::string>{"fresh.adi", "log.adi"}));
+  EXPECT_EQ(test::ReadBytes(folder_ / "real" / "fresh.adi"), "fresh");
+  EXPECT_EQ(test::FolderNames(folder_ / "real"),
+            (std::vector<std::string>{"fresh.adi", "log.adi"}));
 }
 
 TEST_F(AtomicFileTest, ALoopOfLinksCannotBeCreated) {
@@ -138,8 +126,8 @@ TEST_F(AtomicFileTest, AFileThatCannotBeCreatedNamesItsFullPathAndTheReason) {
         << c.file;
   }
   fs::current_path(old_dir);
-  EXPECT_EQ(ReadFile(folder_ / "plain"), "x");
-  EXPECT_EQ(FolderNames(folder_), (std::vector<std::string>{"plain", "taken"}));
+  EXPECT_EQ(test::ReadBytes(folder_ / "plain"), "x");
+  EXPECT_EQ(test::FolderNames(folder_), (std::vector<std::string>{"plain", "taken"}));
   EXPECT_TRUE(fs::is_empty(folder_ / "taken"));
 }
 
@@ -162,7 +150,7 @@ TEST_F(AtomicFileTest, AFileThatMayNotBeWrittenIsNotReplaced) {
   ASSERT_EQ(chmod(file.c_str(), 0444), 0);
   EXPECT_EQ(MessageOf([&] { WriteFileAtomically(file, "new"); }),
             u"Cannot create file \"" + Utf8ToUtf16(file.string()) + u"\". Permission denied");
-  EXPECT_EQ(ReadFile(file), "old");
+  EXPECT_EQ(test::ReadBytes(file), "old");
 }
 
 TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
@@ -191,11 +179,11 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(MessageOf([&] { WriteFileAtomically(file, "new content", c.write); }),
               u"Stream write error")
         << c.what;
-    EXPECT_EQ(ReadFile(file), "old content") << c.what;
-    EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"keep.adi"}) << c.what;
+    EXPECT_EQ(test::ReadBytes(file), "old content") << c.what;
+    EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"keep.adi"}) << c.what;
   }
   EXPECT_THROW(WriteFileAtomically(folder_ / "none.adi", "x", cases[0].write), Error);
-  EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"keep.adi"});
+  EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"keep.adi"});
 }
 
 TEST_F(AtomicFileTest, WritesThatStorePartOfTheBytesAreContinued) {
@@ -205,7 +193,7 @@ TEST_F(AtomicFileTest, WritesThatStorePartOfTheBytesAreContinued) {
     return SystemWrite(fd, data, std::min<std::size_t>(size, 3));
   };
   WriteFileAtomically(folder_ / "slow.adi", bytes, three_at_a_time);
-  EXPECT_EQ(ReadFile(folder_ / "slow.adi"), bytes);
+  EXPECT_EQ(test::ReadBytes(folder_ / "slow.adi"), bytes);
 }
 
 TEST_F(AtomicFileTest, APipeIsWrittenInPlaceNotReplaced) {
@@ -221,7 +209,7 @@ TEST_F(AtomicFileTest, APipeIsWrittenInPlaceNotReplaced) {
   EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
             "through the pipe");
   EXPECT_TRUE(fs::is_fifo(fifo));
-  EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"pipe"});
+  EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"pipe"});
 }
 
 }  // namespace

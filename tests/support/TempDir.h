@@ -59,6 +59,16 @@ inline std::string ReadBytes(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The names of the entries right inside a folder, in sorted order.
+inline std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // The names in a folder and below it, relative to it, in sorted order.
 inline std::string ListTree(const std::filesystem::path& folder) {
   std::vector<std::string> names;
