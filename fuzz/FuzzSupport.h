@@ -1,8 +1,12 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "Text.h"
 
@@ -46,6 +50,24 @@ inline bool StartsWith(TextView text, TextView prefix) {
 
 inline bool EndsWith(TextView text, TextView suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// A folder of this process's own for the files a target writes, in memory where the system
+// has /dev/shm, removed when the fuzzer ends. `name` tells the targets' folders apart.
+inline const std::filesystem::path& ScratchFolder(const std::string& name) {
+  static const std::filesystem::path* const folder = [&name] {
+    std::error_code error;
+    std::filesystem::path base = "/dev/shm";
+    if (!std::filesystem::is_directory(base, error)) base = std::filesystem::temp_directory_path();
+    auto* path = new std::filesystem::path(base / (name + "-" + std::to_string(::getpid())));
+    std::filesystem::create_directories(*path);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(*folder, ignored);
+    });
+    return path;
+  }();
+  return *folder;
 }
 
 }  // namespace tavrin::fuzz

@@ -116,26 +116,8 @@ class FakeWindow : public PlacementWindow {
   WindowPlacement placement_{0, kShowNormal, {-1, -1}, {-1, -1}, {10, 20, 540, 420}};
 };
 
-// A folder of this process, in memory where the system has such a folder, removed at exit.
-const std::filesystem::path& Folder() {
-  static const auto* folder = [] {
-    std::error_code error;
-    std::filesystem::path base = "/dev/shm";
-    if (!std::filesystem::is_directory(base, error)) base = std::filesystem::temp_directory_path();
-    auto* path =
-        new std::filesystem::path(base / ("tavrin-fuzz-ini-" + std::to_string(::getpid())));
-    std::filesystem::create_directories(*path);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Folder(), ignored);
-    });
-    return path;
-  }();
-  return *folder;
-}
-
 void CheckStore(FuzzedDataProvider& provider, const std::string& bytes) {
-  const auto file = Folder() / "Progs.ini";
+  const auto file = fuzz::ScratchFolder("tavrin-fuzz-ini") / "Progs.ini";
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes;

@@ -116,25 +116,8 @@ std::string ReadFile(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A folder of this process, in memory where the system has such a folder, removed at exit.
-const std::filesystem::path& Folder() {
-  static const auto* folder = [] {
-    std::error_code error;
-    std::filesystem::path base = "/dev/shm";
-    if (!std::filesystem::is_directory(base, error)) base = std::filesystem::temp_directory_path();
-    auto* path = new std::filesystem::path(base / ("tavrin-fuzz-" + std::to_string(::getpid())));
-    std::filesystem::create_directories(*path);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Folder(), ignored);
-    });
-    return path;
-  }();
-  return *folder;
-}
-
 void CheckWrittenFile(const std::vector<Text>& lines, const CodePage& page) {
-  const std::filesystem::path& folder = Folder();
+  const std::filesystem::path& folder = fuzz::ScratchFolder("tavrin-fuzz");
   const auto file = folder / "wsjtx_log.adi";
   WriteAdifFile(lines, file, page);
   Text joined;
