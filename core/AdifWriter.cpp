@@ -103,7 +103,15 @@ class Utf8Fields {
       Ascii(Length(units).digits());
     }
     *end_++ = '>';
-    end_ = EncodeUtf8(value, end_);
+    // ASCII, nearly every value, is copied here; the rest from the first other unit on is
+    // left to EncodeUtf8.
+    std::size_t ascii = 0;
+    while (ascii < units && value[ascii] < 0x80) {
+      end_[ascii] = static_cast<char>(value[ascii]);
+      ++ascii;
+    }
+    end_ += ascii;
+    if (ascii < units) end_ = EncodeUtf8(value.substr(ascii), end_);
   }
   void Ascii(std::string_view text) {
     std::memcpy(end_, text.data(), text.size());
