@@ -1,6 +1,5 @@
 #include "DateToAdif.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -103,12 +102,6 @@ std::optional<int32_t> ParseIntegerPiece(TextView piece) {
 bool IsDecimalDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 
 int32_t ReadPiece(TextView piece) {
-  // Plain digits, as nearly every date has, need none of the rule's other forms.
-  if (!piece.empty() && std::ranges::all_of(piece, IsDecimalDigit)) {
-    int32_t value = 0;
-    for (const char16_t unit : piece) value = value * 10 + (unit - u'0');
-    return value;
-  }
   if (const auto value = ParseIntegerPiece(piece)) return *value;
   throw ConversionError(u"'" + Text(piece) + u"' is not a valid integer value");
 }

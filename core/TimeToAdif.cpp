@@ -10,6 +10,8 @@ namespace {
 
 enum class Designator { kNone, kAm, kPm };
 
+bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+
 constexpr TextView kEnglishAm = u"am";  // "AM" and "PM", folded
 constexpr TextView kEnglishPm = u"pm";
 
@@ -97,9 +99,7 @@ class TimeTextReader {
     return false;
   }
 
-  bool IsDigitAt(std::size_t pos) const {
-    return pos < text_.size() && text_[pos] >= u'0' && text_[pos] <= u'9';
-  }
+  bool IsDigitAt(std::size_t pos) const { return pos < text_.size() && IsDigit(text_[pos]); }
 
   // Digits while the value is below 1000; a digit left over makes the text invalid.
   bool ReadNumber(int* value) {
@@ -127,8 +127,6 @@ class TimeTextReader {
   const FoldedDesignators& designators_;
   std::size_t pos_ = 0;
 };
-
-bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 
 bool StartsWithDigit(TextView text) { return !text.empty() && IsDigit(text[0]); }
 
