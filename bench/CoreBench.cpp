@@ -1,17 +1,15 @@
 // Micro-benchmarks of the conversion core's hot functions.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <array>
-#include <optional>
 #include <vector>
 
 #include "AdifWriter.h"
 #include "CodePage.h"
 #include "FieldConversions.h"
 #include "LocaleSettings.h"
-#include "LogReader.h"
+#include "LogLineSplitter.h"
 #include "QsoTable.h"
 #include "Text.h"
 
@@ -85,48 +83,28 @@ void BM_FreqToBand(benchmark::State& state) {
 }
 BENCHMARK(BM_FreqToBand);
 
-// One record line from a table row, the rows taking turns.
-void BM_ComposeRecord(benchmark::State& state) {
-  std::vector<Text> lines(kLines.begin(), kLines.end());
-  tavrin::QsoTable table;
-  tavrin::LoadLogLines(lines, table);
-  const tavrin::LocaleSettings locale;
-  int row = 1;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(tavrin::ComposeAdifRecord(table, row, locale));
-    row = row % static_cast<int>(lines.size()) + 1;
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_ComposeRecord);
-
-// One record straight into UTF-8 bytes, as the converter composes them; a fresh composer
-// now and then keeps the output small. Freed memory stays with the process, so that the
-// measure is of composing and not of the kernel handing out fresh pages again.
-void BM_ComposeUtf8Record(benchmark::State& state) {
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  std::vector<Text> lines(kLines.begin(), kLines.end());
-  tavrin::QsoTable table;
-  tavrin::LoadLogLines(lines, table);
-  std::vector<tavrin::AdifRecordCells> rows;
-  for (int row = 1; row < table.RowCount(); ++row) rows.push_back(tavrin::RecordCells(table, row));
-  const tavrin::LocaleSettings locale;
-  const tavrin::CodePage utf8("utf-8");
-  std::optional<tavrin::AdifComposer> composer(std::in_place, locale, utf8);
-  std::size_t added = 0;
-  for (auto _ : state) {
-    composer->Add(rows[added % rows.size()], 1);
-    if (++added % 1024 == 0) {
-      state.PauseTiming();
-      benchmark::DoNotOptimize(composer->Finish());
-      composer.emplace(locale, utf8);
-      state.ResumeTiming();
+// One record composed and encoded into a sink that keeps nothing, the rows taking turns: as
+// the converter composes them, in UTF-8 and in a single-byte code page.
+void ComposeRecord(benchmark::State& state, const char* code_page_name) {
+  std::vector<std::vector<Text>> fields;
+  for (const Text& line : kLines) fields.push_back(tavrin::SplitLogLine(line));
+  std::vector<tavrin::AdifRecordCells> rows(fields.size());
+  for (std::size_t row = 0; row < fields.size(); ++row) {
+    for (std::size_t col = 0; col < fields[row].size() && col < rows[row].size(); ++col) {
+      rows[row][col] = fields[row][col];
     }
   }
+  const tavrin::LocaleSettings locale;
+  const tavrin::CodePage code_page(code_page_name);
+  tavrin::DiscardSink nowhere;
+  tavrin::AdifComposer composer(locale, code_page, nowhere);
+  std::size_t added = 0;
+  for (auto _ : state) composer.Add(rows[added++ % rows.size()], 1);
+  composer.Finish();
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ComposeUtf8Record);
+BENCHMARK_CAPTURE(ComposeRecord, utf8, "utf-8");
+BENCHMARK_CAPTURE(ComposeRecord, windows1252, "windows-1252");
 
 }  // namespace
 

@@ -1,22 +1,25 @@
 #include "Convert.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <ostream>
 
-#include "AdifWriter.h"
+#include "AdifExport.h"
 #include "AtomicFile.h"
+#include "ByteSink.h"
 #include "CodePage.h"
 #include "CodePageEncoder.h"
 #include "Error.h"
 #include "FileError.h"
 #include "LocaleSettings.h"
-#include "LogConversion.h"
+#include "LogLineReader.h"
 #include "LogReader.h"
-#include "QsoTable.h"
+#include "Spool.h"
 
 namespace tavrin {
 namespace {
@@ -40,11 +43,11 @@ class Messages {
 
   void Say(TextView message) { Write(CommandMessage(message)); }
 
-  // A conversion error names the log and, where known, the line its row came from.
-  void SayAt(const std::string& log, int line, TextView message) {
+  // A conversion error names the log and, where known, the line its QSO came from.
+  void SayAt(const std::string& log, const ConversionError& error) {
     Text where = Utf8ToUtf16(ShownInput(log)) + u":";
-    if (line > 0) where += Utf8ToUtf16(std::to_string(line)) + u":";
-    Write(CommandMessage(message, where + u" "));
+    if (error.line() > 0) where += Utf8ToUtf16(std::to_string(error.line())) + u":";
+    Write(CommandMessage(error.message(), where + u" "));
   }
 
   void Write(TextView text) {
@@ -58,97 +61,75 @@ class Messages {
   CodePageEncoder encoder_;
 };
 
-std::string ReadAll(int fd) {
-  std::string bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got == 0) return bytes;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw Error(u"Cannot read standard input. " + SystemErrorText(errno));
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
+// The reader of the log the options name; standard input is read from a copy of its
+// descriptor, which the reader closes. Throws Error.
+std::unique_ptr<LogLineReader> OpenLog(const ConvertOptions& options, const CodePage& code_page,
+                                       int input_fd) {
+  if (options.log != "-") return std::make_unique<LogLineReader>(options.log, code_page);
+  FileDescriptor input(::fcntl(input_fd, F_DUPFD_CLOEXEC, 0));
+  if (!input.valid()) throw Error(u"Cannot read standard input. " + SystemErrorText(errno));
+  return std::make_unique<LogLineReader>(std::move(input), u"standard input", code_page);
 }
 
-void Load(const ConvertOptions& options, const CodePage& code_page, int input_fd, QsoTable& table) {
-  if (options.log == "-") {
-    LoadLogLines(DecodeLogLines(ReadAll(input_fd), code_page), table);
-  } else {
-    LoadLog(options.log, table, code_page);
-  }
-}
+std::string QsoCount(int qsos) { return std::to_string(qsos) + (qsos == 1 ? " QSO" : " QSOs"); }
 
-// Lists every row that fails; returns the number of them.
-int CheckRows(const QsoTable& table, const std::string& log, Messages& messages) {
-  const LocaleSettings& locale = CurrentLocaleSettings();
-  int failures = 0;
-  Text line;
-  for (int row = 1; row < table.RowCount(); ++row) {
-    line.clear();
-    try {
-      AppendAdifRecord(table, row, locale, line);
-    } catch (const ConversionError& error) {
-      messages.SayAt(log, table.SourceLine(row), error.message());
-      ++failures;
-    }
-  }
-  return failures;
-}
-
-std::string QsoCount(int rows) { return std::to_string(rows) + (rows == 1 ? " QSO" : " QSOs"); }
-
-// Reads the log into the table; false, after saying why, when it fails or holds nothing.
-bool LoadTable(const ConvertOptions& options, const CodePage& code_page, int input_fd,
-               Messages& messages, QsoTable& table) {
-  try {
-    Load(options, code_page, input_fd, table);
-  } catch (const Error& error) {
-    messages.Say(error.message());
-    return false;
-  }
-  if (NothingToConvert(table)) {
-    messages.Say(u"Nothing to convert");
-    return false;
-  }
-  return true;
-}
-
+// Lists every QSO that fails and writes nothing.
 int CheckLog(const ConvertOptions& options, const CodePage& code_page, ConvertIo& io,
              Messages& messages) {
-  QsoTable table;
-  if (!LoadTable(options, code_page, io.input_fd, messages, table)) return 1;
-  if (CheckRows(table, options.log, messages) > 0) return 1;
-  io.out << "checked " << QsoCount(table.RowCount() - 1) << ", all convert\n" << std::flush;
+  std::vector<ConversionError> failures;
+  int qsos = 0;
+  try {
+    const std::unique_ptr<LogLineReader> reader = OpenLog(options, code_page, io.input_fd);
+    LogQsos source(*reader);
+    DiscardSink nowhere;
+    qsos = ExportAdif(source, CurrentLocaleSettings(), code_page, nowhere, &failures);
+  } catch (const Error& error) {
+    messages.Say(error.message());
+    return 1;
+  }
+  for (const ConversionError& failure : failures) messages.SayAt(options.log, failure);
+  if (!failures.empty()) return 1;
+  io.out << "checked " << QsoCount(qsos) << ", all convert\n" << std::flush;
   return 0;
 }
 
-// Converts the log to the bytes of its ADIF file; false, after saying why, when it fails. A
-// log file is converted a line at a time without a table, so that only the output takes
-// memory; standard input goes through the table.
-bool ConvertLog(const ConvertOptions& options, const CodePage& code_page, int input_fd,
-                Messages& messages, LogConversion& result) {
-  const LocaleSettings& locale = CurrentLocaleSettings();
-  if (options.log != "-") {
-    try {
-      ConvertLogFile(options.log, code_page, locale, result);
-      return true;
-    } catch (const ConversionError& error) {
-      messages.SayAt(options.log, result.failed_line, error.message());
-    } catch (const Error& error) {
-      messages.Say(error.message());
-    }
-    return false;
-  }
-  QsoTable table;
-  if (!LoadTable(options, code_page, input_fd, messages, table)) return false;
+// Converts the log into `sink` and returns the number of QSOs, or nothing after saying why
+// it failed.
+std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& code_page,
+                              int input_fd, ByteSink& sink, Messages& messages) {
   try {
-    result.bytes = ExportAdifBytes(table, locale, code_page);
-    result.qsos = table.RowCount() - 1;
-    return true;
+    const std::unique_ptr<LogLineReader> reader = OpenLog(options, code_page, input_fd);
+    LogQsos source(*reader);
+    return ExportAdif(source, CurrentLocaleSettings(), code_page, sink);
   } catch (const ConversionError& error) {
-    messages.SayAt(options.log, table.SourceLine(error.row()), error.message());
-    return false;
+    messages.SayAt(options.log, error);
+  } catch (const Error& error) {
+    messages.Say(error.message());
   }
+  return std::nullopt;
+}
+
+// Writes the ADIF file: a named file is replaced only once all of it is on disk; standard
+// output gets nothing unless every QSO converts.
+std::optional<int> WriteAdif(const ConvertOptions& options, const CodePage& code_page,
+                             ConvertIo& io, Messages& messages) {
+  try {
+    if (options.output == "-") {
+      Spool spool;
+      const std::optional<int> qsos = ConvertLog(options, code_page, io.input_fd, spool, messages);
+      if (!qsos) return std::nullopt;
+      DescriptorSink output(io.output_fd);
+      spool.CopyTo(output);
+      return qsos;
+    }
+    AtomicFile file(options.output);
+    const std::optional<int> qsos = ConvertLog(options, code_page, io.input_fd, file, messages);
+    if (qsos) file.Commit();
+    return qsos;
+  } catch (const Error& error) {
+    messages.Say(error.message());
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -168,23 +149,11 @@ int RunConvert(const ConvertOptions& options, ConvertIo& io) {
     return 2;
   }
   if (options.check) return CheckLog(options, *code_page, io, messages);
-  LogConversion conversion;
-  if (!ConvertLog(options, *code_page, io.input_fd, messages, conversion)) return 1;
-  const std::string& bytes = conversion.bytes;
-  const int rows = conversion.qsos;
-  try {
-    if (options.output == "-") {
-      WriteAll(io.output_fd, bytes);
-    } else {
-      WriteFileAtomically(options.output, bytes);
-    }
-  } catch (const Error& error) {
-    messages.Say(error.message());
-    return 1;
-  }
+  const std::optional<int> qsos = WriteAdif(options, *code_page, io, messages);
+  if (!qsos) return 1;
   // The summary must not mix with ADIF written to standard output.
   std::ostream& summary = options.output == "-" ? io.err : io.out;
-  summary << "wrote " << QsoCount(rows) << " to " << ShownOutput(options.output) << '\n'
+  summary << "wrote " << QsoCount(*qsos) << " to " << ShownOutput(options.output) << '\n'
           << std::flush;
   return 0;
 }

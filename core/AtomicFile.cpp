@@ -1,17 +1,16 @@
 #include "AtomicFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "Error.h"
 #include "FileError.h"
-#include "Text.h"
 
 namespace tavrin {
 namespace {
@@ -21,8 +20,6 @@ namespace fs = std::filesystem;
 Error CannotCreate(const fs::path& file, int error_number) {
   return FileError("Cannot create file", file, error_number);
 }
-
-Error StreamWriteError() { return Error(u"Stream write error"); }
 
 // Follows the symbolic links that the last part of `path` names, as opening it would.
 fs::path FollowLinks(fs::path path, const fs::path& shown) {
@@ -46,124 +43,137 @@ std::string RandomSuffix() {
   return suffix;
 }
 
-// A new hidden file beside the target; removed again unless it was renamed over the target.
-class TempFile {
- public:
-  TempFile(const fs::path& target, const fs::path& shown) {
-    // Room for the prefix and suffix within the usual 255-byte name limit.
-    const std::string name = target.filename().native().substr(0, 200);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      path_ = target.parent_path() / ("." + name + "." + RandomSuffix() + ".tmp");
-      fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ >= 0 || errno != EEXIST) break;
-    }
-    if (fd_ < 0) throw CannotCreate(shown, errno);
-  }
-  ~TempFile() {
-    if (fd_ >= 0) close(fd_);
-    if (!renamed_) unlink(path_.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-
-  int fd() const { return fd_; }
-
-  void TakeOwnerAndMode(const struct stat& original, const fs::path& shown) {
-    // Only root may give a file away; elsewhere the owner stays the writer's.
-    if (original.st_uid != geteuid() || original.st_gid != getegid()) {
-      [[maybe_unused]] const int ignored = fchown(fd_, original.st_uid, original.st_gid);
-    }
-    if (fchmod(fd_, original.st_mode & 07777) != 0) throw CannotCreate(shown, errno);
-  }
-
-  void FlushAndClose() {
-    const bool synced = fsync(fd_) == 0;
-    const bool closed = close(fd_) == 0;
-    fd_ = -1;
-    if (!synced || !closed) throw StreamWriteError();
-  }
-
-  void RenameOver(const fs::path& target, const fs::path& shown) {
-    if (rename(path_.c_str(), target.c_str()) != 0) throw CannotCreate(shown, errno);
-    renamed_ = true;
-  }
-
- private:
-  fs::path path_;
-  int fd_ = -1;
-  bool renamed_ = false;
-};
-
 // Makes the rename itself durable; a folder that cannot be synced changes nothing.
 void SyncFolder(const fs::path& folder) {
-  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+  const FileDescriptor fd = OpenFile(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+  if (fd.valid()) fsync(fd.get());
 }
 
-// Devices and pipes are written as they are: replacing them would replace the device node.
-void WriteInPlace(const fs::path& target, const fs::path& shown, std::string_view bytes,
-                  const WriteFunction& write) {
-  const int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) throw CannotCreate(shown, errno);
-  try {
-    WriteAll(fd, bytes, write);
-  } catch (...) {
-    close(fd);
-    throw;
-  }
-  if (close(fd) != 0) throw StreamWriteError();
-}
+bool FolderRefuses(int error_number) { return error_number == EACCES || error_number == EPERM; }
 
 }  // namespace
 
-ssize_t SystemWrite(int fd, const void* data, std::size_t size) {
-  ssize_t stored;
-  do {
-    stored = ::write(fd, data, size);
-  } while (stored < 0 && errno == EINTR);
-  return stored;
-}
+// The new hidden file beside the target; removed again unless it was renamed over the target.
+struct AtomicFile::Temporary {
+  fs::path path;
+  FileDescriptor fd;
+  bool renamed = false;
 
-void WriteAll(int fd, std::string_view bytes, const WriteFunction& write) {
-  while (!bytes.empty()) {
-    const ssize_t stored = write(fd, bytes.data(), bytes.size());
-    if (stored <= 0) throw StreamWriteError();
-    bytes.remove_prefix(std::min(bytes.size(), static_cast<std::size_t>(stored)));
+  ~Temporary() {
+    fd.Close();
+    if (!renamed) unlink(path.c_str());
   }
-}
+};
 
-void WriteFileAtomically(const fs::path& file, std::string_view bytes, const WriteFunction& write) {
-  if (file.empty()) throw CannotCreate(file, ENOENT);
+AtomicFile::AtomicFile(fs::path file, Fallback fallback, WriteFunction write)
+    : shown_(std::move(file)), fallback_(fallback), write_(std::move(write)) {}
+
+AtomicFile::~AtomicFile() = default;
+
+void AtomicFile::Open() {
+  opened_ = true;
+  if (shown_.empty()) throw CannotCreate(shown_, ENOENT);
   // The kernel's own view first: links such as /dev/stdout lead through /proc to pipes and
   // terminals whose link text is no path.
   struct stat named {};
-  if (stat(file.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
-    WriteInPlace(file, file, bytes, write);
+  if (stat(shown_.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
+    target_ = shown_;
+    device_ = true;
+    spool_.emplace();
     return;
   }
-  const fs::path target = FollowLinks(file, file);
+  target_ = FollowLinks(shown_, shown_);
   struct stat existing {};
-  const bool exists = stat(target.c_str(), &existing) == 0;
-  if (!exists && errno != ENOENT) throw CannotCreate(file, errno);
-  if ((exists && S_ISDIR(existing.st_mode)) || !target.has_filename()) {
-    throw CannotCreate(file, EISDIR);
+  const bool exists = stat(target_.c_str(), &existing) == 0;
+  if (!exists && errno != ENOENT) throw CannotCreate(shown_, errno);
+  if ((exists && S_ISDIR(existing.st_mode)) || !target_.has_filename()) {
+    throw CannotCreate(shown_, EISDIR);
   }
   if (exists && !S_ISREG(existing.st_mode)) {
-    WriteInPlace(target, file, bytes, write);
+    device_ = true;
+    spool_.emplace();
     return;
   }
   // Renaming would replace a file that its owner made read-only; opening it would not.
-  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-    throw CannotCreate(file, errno);
+  if (exists && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+    throw CannotCreate(shown_, errno);
   }
-  TempFile temp(target, file);
-  if (exists) temp.TakeOwnerAndMode(existing, file);
-  WriteAll(temp.fd(), bytes, write);
-  temp.FlushAndClose();
-  temp.RenameOver(target, file);
-  SyncFolder(target.parent_path());
+  OpenReplacement(exists ? &existing : nullptr);
+}
+
+void AtomicFile::OpenReplacement(const struct stat* existing) {
+  auto temporary = std::make_unique<Temporary>();
+  // Room for the prefix and suffix within the usual 255-byte name limit.
+  const std::string name = target_.filename().native().substr(0, 200);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary->path = target_.parent_path() / ("." + name + "." + RandomSuffix() + ".tmp");
+    temporary->fd = OpenFile(temporary->path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (temporary->fd.valid() || errno != EEXIST) break;
+  }
+  if (!temporary->fd.valid()) {
+    const int error = errno;
+    if (fallback_ == Fallback::kRewriteInPlace && FolderRefuses(error)) {
+      temporary->renamed = true;  // nothing to remove
+      spool_.emplace();
+      return;
+    }
+    throw CannotCreate(shown_, error);
+  }
+  if (existing != nullptr) {
+    const int fd = temporary->fd.get();
+    // Only root may give a file away; elsewhere the owner stays the writer's.
+    if ((existing->st_uid != geteuid() || existing->st_gid != getegid()) &&
+        fchown(fd, existing->st_uid, existing->st_gid) != 0 &&
+        fallback_ == Fallback::kRewriteInPlace) {
+      spool_.emplace();  // another owner's file stays theirs: the temporary file goes
+      return;
+    }
+    if (fchmod(fd, existing->st_mode & 07777) != 0) throw CannotCreate(shown_, errno);
+  }
+  temporary_ = std::move(temporary);
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+  if (!opened_) Open();
+  if (spool_) {
+    spool_->Write(bytes);
+  } else {
+    WriteAll(temporary_->fd.get(), bytes, write_);
+  }
+}
+
+void AtomicFile::Commit() {
+  if (!opened_) Open();
+  if (spool_) {
+    CommitInPlace();
+    return;
+  }
+  const bool synced = fsync(temporary_->fd.get()) == 0;
+  if (!temporary_->fd.Close() || !synced) throw StreamWriteError();
+  if (rename(temporary_->path.c_str(), target_.c_str()) != 0) throw CannotCreate(shown_, errno);
+  temporary_->renamed = true;
+  SyncFolder(target_.parent_path());
+}
+
+// Devices and pipes are written as they are: replacing them would replace the device node. A
+// file whose folder refuses new files is overwritten from its start and cut to the new length.
+void AtomicFile::CommitInPlace() {
+  FileDescriptor fd = OpenFile(target_, device_ ? O_WRONLY | O_TRUNC : O_WRONLY | O_CREAT, 0666);
+  if (!fd.valid()) throw CannotCreate(shown_, errno);
+  DescriptorSink sink(fd.get(), write_);
+  spool_->CopyTo(sink);
+  if (!device_) {
+    if (ftruncate(fd.get(), static_cast<off_t>(spool_->size())) != 0) throw StreamWriteError();
+    if (fsync(fd.get()) != 0) throw StreamWriteError();
+  }
+  if (!fd.Close()) throw StreamWriteError();
+}
+
+void WriteFileAtomically(const fs::path& file, std::string_view bytes,
+                         AtomicFile::Fallback fallback, const WriteFunction& write) {
+  AtomicFile out(file, fallback, write);
+  out.Write(bytes);
+  out.Commit();
 }
 
 }  // namespace tavrin

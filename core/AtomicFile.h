@@ -1,34 +1,69 @@
 #pragma once
 
-#include <sys/types.h>
+#include <sys/stat.h>
 
-#include <cstddef>
 #include <filesystem>
-#include <functional>
+#include <memory>
+#include <optional>
 #include <string_view>
+
+#include "ByteSink.h"
+#include "FileDescriptor.h"
+#include "Spool.h"
 
 namespace tavrin {
 
-// Stores up to `size` bytes from `data` in the open file `fd` as ::write does: returns the
-// number of bytes stored, or -1 with errno set. Tests pass writers that fail.
-using WriteFunction = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
-
-// ::write, retried while a signal interrupts it.
-ssize_t SystemWrite(int fd, const void* data, std::size_t size);
-
-// Writes every byte to `fd`, continuing a write that stores only part of them. Throws
-// Error("Stream write error") when a write stores nothing or fails.
-void WriteAll(int fd, std::string_view bytes, const WriteFunction& write = SystemWrite);
-
-// Replaces the content of `file` with `bytes` so that the file holds either all of its old
-// content or all of the new: the bytes go to a new file in the same folder, are flushed to
-// disk, and only then is that renamed over the target. A failure removes the new file.
+// Replaces the content of a file so that it holds either all of its old content or all of
+// the new. The bytes stream into a new file in the same folder as they are written; Commit
+// flushes it to disk and only then renames it over the target. Without a Commit, or when
+// anything fails, the new file is removed and the target stays as it was.
+//
 // An existing file keeps its permission bits (and, where allowed, its owner) and is not
-// replaced when it may not be written; a symbolic link is followed to the file it points to. A
-// target that is neither a regular file nor absent (a terminal, a pipe, /dev/null) is written in
-// place, never replaced. Throws Error: "Cannot create file "<full path>". <reason>" or "Stream
-// write error".
+// replaced when it may not be written; a symbolic link is followed to the file it points to.
+// A target that is neither a regular file nor absent (a terminal, a pipe, /dev/null) is
+// written in place, never replaced, once the whole output is ready. Errors are
+// "Cannot create file "<full path>". <reason>" and "Stream write error".
+class AtomicFile : public ByteSink {
+ public:
+  // When the replacement cannot keep what the user has, because the folder refuses new files
+  // or the file's owner cannot be given to a new one.
+  enum class Fallback {
+    kFail,            // fail with the reason
+    kRewriteInPlace,  // rewrite the file itself, once the whole output is ready
+  };
+
+  // Nothing is touched before the first Write or the Commit.
+  explicit AtomicFile(std::filesystem::path file, Fallback fallback = Fallback::kFail,
+                      WriteFunction write = SystemWrite);
+  ~AtomicFile() override;
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  void Write(std::string_view bytes) override;
+
+  // Makes the written bytes the file's content. Throws Error.
+  void Commit();
+
+ private:
+  struct Temporary;
+
+  void Open();
+  void OpenReplacement(const struct stat* existing);
+  void CommitInPlace();
+
+  std::filesystem::path shown_;   // the name the user gave, for messages
+  std::filesystem::path target_;  // the file itself, links followed
+  Fallback fallback_;
+  WriteFunction write_;
+  bool opened_ = false;
+  bool device_ = false;  // written in place, never replaced
+  std::unique_ptr<Temporary> temporary_;
+  std::optional<Spool> spool_;  // a target written in place: the bytes wait here
+};
+
+// Replaces the content of `file` with `bytes` through an AtomicFile.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                         AtomicFile::Fallback fallback = AtomicFile::Fallback::kFail,
                          const WriteFunction& write = SystemWrite);
 
 }  // namespace tavrin

@@ -14,15 +14,10 @@
 namespace tavrin {
 namespace {
 
-struct ConverterCloser {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
-
 // ICU's streaming calls reject spans of a gigabyte or more, so huge texts go in slices.
 constexpr std::size_t kSlice = std::size_t{1} << 20;
 
-Converter OpenConverter(std::string_view name) {
+Converter OpenNamedConverter(std::string_view name) {
   UErrorCode status = U_ZERO_ERROR;
   Converter converter(ucnv_open(std::string(name).c_str(), &status));
   if (U_FAILURE(status) || !converter) {
@@ -64,8 +59,10 @@ std::string EnvironmentCodeset() {
 
 }  // namespace
 
+void ConverterCloser::operator()(UConverter* converter) const noexcept { ucnv_close(converter); }
+
 CodePage::CodePage(std::string_view name) : name_(name), utf8_(false) {
-  utf8_ = IsUtf8Converter(OpenConverter(name).get());  // also rejects unknown names now
+  utf8_ = IsUtf8Converter(OpenNamedConverter(name).get());  // also rejects unknown names now
 }
 
 CodePage CodePage::FromCodeset(std::string_view codeset) {
@@ -94,10 +91,12 @@ CodePage CodePage::System() {
   }
 }
 
+Converter CodePage::OpenConverter() const { return OpenNamedConverter(name_); }
+
 Text CodePage::Decode(std::string_view bytes) const {
   if (bytes.empty()) return {};
   if (utf8_) return Utf8ToUtf16(bytes);
-  Converter converter = OpenConverter(name_);
+  Converter converter = OpenConverter();
   Text out(bytes.size() + 16, u'\0');  // one unit a byte is the rule; more grows the buffer
   const char* source = bytes.data();
   const char* const source_end = source + bytes.size();

@@ -6,7 +6,16 @@
 
 #include "Text.h"
 
+struct UConverter;
+
 namespace tavrin {
+
+struct ConverterCloser {
+  void operator()(UConverter* converter) const noexcept;
+};
+
+// An ICU converter, closed when it goes.
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
 // An 8-bit or multi-byte code page, the stand-in for the system ANSI code page: log files
 // without a byte-order mark are decoded in it and ADIF files are encoded in it.
@@ -25,6 +34,10 @@ class CodePage {
 
   const std::string& name() const noexcept { return name_; }
   bool IsUtf8() const noexcept { return utf8_; }
+
+  // A fresh ICU converter of this code page: the only place one is opened. Throws Error
+  // "Unknown code page ..." when ICU knows no such converter.
+  Converter OpenConverter() const;
 
   // Decodes any bytes; never fails. Ill-formed sequences become U+FFFD.
   Text Decode(std::string_view bytes) const;

@@ -9,18 +9,10 @@
 #include <vector>
 
 #include "Error.h"
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "Simd.h"
 
 namespace tavrin {
 namespace {
-
-struct ConverterCloser {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
 // Text is encoded in pieces of this many code units into a scratch buffer that is then
 // appended to the output, so the output is written once and never filled ahead.
@@ -49,7 +41,7 @@ char32_t NextCodePoint(TextView text, std::size_t& i) {
 
 // Copies the ASCII units from `i` on, eight at a time where the processor allows.
 char* CopyAscii(TextView text, std::size_t& i, std::size_t end, char* p) {
-#ifdef __SSE2__
+#if TAVRIN_SSE2
   const __m128i not_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
   const __m128i zero = _mm_setzero_si128();
   while (end - i >= 8) {
@@ -110,6 +102,7 @@ struct CodePageEncoder::Impl {
   Converter converter;
   icu::UnicodeSet encodable;
   bool ascii_encodable = false;
+  bool ascii_as_is = false;  // every ASCII unit is its own byte
   const icu::Normalizer2* nfd = nullptr;
   std::vector<std::uint16_t> byte_of;  // single-byte code pages: the byte of each BMP unit
   Text mended;                         // reused between calls
@@ -119,11 +112,8 @@ struct CodePageEncoder::Impl {
 CodePageEncoder::Impl::Impl(const CodePage& code_page) : utf8(code_page.IsUtf8()) {
   scratch.resize(kPieceUnits * kMaxBytesPerUnit + 64);
   if (utf8) return;
+  converter = code_page.OpenConverter();
   UErrorCode status = U_ZERO_ERROR;
-  converter.reset(ucnv_open(code_page.name().c_str(), &status));
-  if (U_FAILURE(status) || !converter) {
-    throw Error(Ascii("Unknown code page ") + Utf8ToUtf16(code_page.name()));
-  }
   // Only round-trip mappings count as having a character; one-way fallbacks would write a
   // different character without saying so.
   ucnv_setFallback(converter.get(), false);
@@ -155,6 +145,8 @@ void CodePageEncoder::Impl::BuildByteTable() {
     }
   }
   ucnv_resetFromUnicode(converter.get());
+  ascii_as_is = true;
+  for (char16_t unit = 0; unit < 0x80; ++unit) ascii_as_is = ascii_as_is && byte_of[unit] == unit;
 }
 
 // The canonical decomposition of `c` without its combining marks when the code page has all
@@ -179,6 +171,10 @@ Text CodePageEncoder::Impl::Nearest(char32_t c) const {
 char* CodePageEncoder::Impl::EncodeSingleBytes(TextView text, std::size_t& i, std::size_t end,
                                                char* p) const {
   while (i < end) {
+    if (ascii_as_is) {
+      p = CopyAscii(text, i, end, p);
+      if (i == end) break;
+    }
     const std::uint16_t byte = byte_of[text[i]];
     if (byte != kNoByte) {
       *p++ = static_cast<char>(byte);
@@ -247,6 +243,17 @@ CodePageEncoder::CodePageEncoder(const CodePage& code_page)
 CodePageEncoder::~CodePageEncoder() = default;
 CodePageEncoder::CodePageEncoder(CodePageEncoder&&) noexcept = default;
 CodePageEncoder& CodePageEncoder::operator=(CodePageEncoder&&) noexcept = default;
+
+std::size_t CodePageEncoder::DirectBytesPerUnit() const noexcept {
+  if (impl_->utf8) return 3;
+  return impl_->ascii_as_is ? kMaxBytesPerUnit : 0;
+}
+
+char* CodePageEncoder::EncodeInto(TextView text, char* out) const {
+  std::size_t i = 0;
+  return impl_->utf8 ? EncodeUtf8(text, i, text.size(), out)
+                     : impl_->EncodeSingleBytes(text, i, text.size(), out);
+}
 
 void CodePageEncoder::Append(TextView text, std::string& out) {
   Impl& impl = *impl_;

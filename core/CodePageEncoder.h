@@ -9,9 +9,6 @@
 
 namespace tavrin {
 
-// The most bytes that EncodeUtf8 writes for `units` code units.
-constexpr std::size_t MaxUtf8Bytes(std::size_t units) { return 3 * units; }
-
 // Writes `text` as UTF-8 at `out`, each unpaired surrogate as "?", and returns the end of
 // what it wrote: the bytes CodePageEncoder writes for UTF-8.
 char* EncodeUtf8(TextView text, char* out);
@@ -29,6 +26,15 @@ class CodePageEncoder {
   ~CodePageEncoder();
   CodePageEncoder(CodePageEncoder&&) noexcept;
   CodePageEncoder& operator=(CodePageEncoder&&) noexcept;
+
+  // The most bytes that EncodeInto writes for one code unit; 0 where the code page is encoded
+  // only through Append: multi-byte code pages other than UTF-8, and code pages whose ASCII
+  // is not ASCII's bytes. UTF-8 and the single-byte code pages are encoded by table.
+  std::size_t DirectBytesPerUnit() const noexcept;
+
+  // Writes the bytes of `text` at `out` and returns their end; only where
+  // DirectBytesPerUnit() is not 0, with room for that many bytes a unit.
+  char* EncodeInto(TextView text, char* out) const;
 
   // Appends the bytes of `text` to `out`; writes no byte-order mark.
   void Append(TextView text, std::string& out);

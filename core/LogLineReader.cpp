@@ -3,27 +3,29 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unicode/ucnv.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include <utility>
 
 #include "Error.h"
 #include "FileError.h"
-#include "LogEncoding.h"
+#include "Simd.h"
 
 namespace tavrin {
 namespace {
 
-// Small enough for the decoded slice to stay in the cache while its lines are split.
-constexpr std::size_t kSliceBytes = std::size_t{1} << 18;
+// The byte-order marks that decide how a log is decoded; without one it is in the chosen code
+// page.
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+Error NoMappingError() {
+  return Error(u"No mapping for the Unicode character exists in the target multi-byte code page");
+}
 
 bool IsLineEnd(char16_t unit) { return unit == u'\r' || unit == u'\n' || unit == u'\0'; }
 
@@ -43,30 +45,10 @@ std::size_t WholeUtf8Sequences(std::string_view bytes) {
   return size;
 }
 
-// Widens the ASCII bytes at the start of `data`, sixteen at a time where the processor
-// allows, while sixteen more are left; returns how many it widened.
-std::size_t WidenAscii(const uint8_t* data, std::size_t length, char16_t* target) {
-  std::size_t i = 0;
-#ifdef __SSE2__
-  const __m128i zero = _mm_setzero_si128();
-  for (; length - i >= 16; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    if (_mm_movemask_epi8(bytes) != 0) break;  // a byte from 0x80 up
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_unpacklo_epi8(bytes, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i + 8), _mm_unpackhi_epi8(bytes, zero));
-  }
-#else
-  (void)data;
-  (void)length;
-  (void)target;
-#endif
-  return i;
-}
-
 // The first unit from `pos` on that may end a line (CR, LF or NUL), or the text's size. Eight
 // units are looked at a time where the processor allows; only units up to CR stop it.
 std::size_t FindLineEnd(std::u16string_view text, std::size_t pos) {
-#ifdef __SSE2__
+#if TAVRIN_SSE2
   const __m128i carriage_return = _mm_set1_epi16(u'\r');
   const __m128i zero = _mm_setzero_si128();
   while (text.size() - pos >= 8) {
@@ -87,39 +69,16 @@ std::size_t FindLineEnd(std::u16string_view text, std::size_t pos) {
   return pos;
 }
 
-// Appends the UTF-8 `bytes` to `out`. Ill-formed sequences become U+FFFD, or, when `strict`,
-// fail. ASCII, nearly all of a log, takes a short path.
-void AppendUtf8(std::string_view bytes, bool strict, Text& out) {
-  const std::size_t start = out.size();
-  out.resize(start + bytes.size());  // never more units than bytes
-  char16_t* target = out.data() + start;
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  const std::size_t length = bytes.size();
-  std::size_t i = 0;
-  while (i < length) {
-    const std::size_t ascii = WidenAscii(data + i, length - i, target);
-    i += ascii;
-    target += ascii;
-    if (i == length) break;
-    if (data[i] < 0x80) {
-      *target++ = data[i++];
-      continue;
-    }
-    UChar32 c = 0;
-    if (strict) {
-      U8_NEXT(data, i, length, c);
-      if (c < 0) throw NoMappingError();
-    } else {
-      U8_NEXT_OR_FFFD(data, i, length, c);
-    }
-    if (U_IS_BMP(c)) {
-      *target++ = static_cast<char16_t>(c);
-    } else {
-      *target++ = U16_LEAD(c);
-      *target++ = U16_TRAIL(c);
-    }
+// True when ICU decodes each byte of the code page by itself, whatever stands around it.
+bool IsSingleByte(UConverter* converter) {
+  switch (ucnv_getType(converter)) {
+    case UCNV_SBCS:
+    case UCNV_LATIN_1:
+    case UCNV_US_ASCII:
+      return true;
+    default:
+      return false;
   }
-  out.resize(static_cast<std::size_t>(target - out.data()));
 }
 
 }  // namespace
@@ -128,21 +87,13 @@ void AppendUtf8(std::string_view bytes, bool strict, Text& out) {
 // them in one piece would.
 class LogLineReader::Decoder {
  public:
-  enum class Kind { kStrictUtf8, kUtf8, kUtf16Le, kUtf16Be, kCodePage };
+  enum class Kind { kStrictUtf8, kUtf8, kUtf16Le, kUtf16Be, kSingleByte, kCodePage };
 
   Decoder(Kind kind, const CodePage& code_page) : kind_(kind) {
     if (kind_ != Kind::kCodePage) return;
-    UErrorCode status = U_ZERO_ERROR;
-    converter_ = ucnv_open(code_page.name().c_str(), &status);
-    if (U_FAILURE(status) || converter_ == nullptr) {
-      throw Error(Ascii("Unknown code page ") + Utf8ToUtf16(code_page.name()));
-    }
+    converter_ = code_page.OpenConverter();
+    if (IsSingleByte(converter_.get())) BuildByteTable();
   }
-  ~Decoder() {
-    if (converter_ != nullptr) ucnv_close(converter_);
-  }
-  Decoder(const Decoder&) = delete;
-  Decoder& operator=(const Decoder&) = delete;
 
   // Decodes what it can of `bytes` onto `out` and removes that from `bytes`; `last` says that
   // no bytes follow.
@@ -153,7 +104,9 @@ class LogLineReader::Decoder {
       case Kind::kStrictUtf8:
       case Kind::kUtf8:
         if (!last) used = WholeUtf8Sequences(bytes);
-        AppendUtf8(std::string_view(bytes).substr(0, used), kind_ == Kind::kStrictUtf8, out);
+        if (!AppendUtf8(std::string_view(bytes).substr(0, used), kind_ == Kind::kStrictUtf8, out)) {
+          throw NoMappingError();
+        }
         break;
       case Kind::kUtf16Le:
       case Kind::kUtf16Be:
@@ -162,6 +115,9 @@ class LogLineReader::Decoder {
         used -= used % 2;
         AppendUtf16(std::string_view(bytes).substr(0, used), out);
         if (last) used = bytes.size();
+        break;
+      case Kind::kSingleByte:
+        AppendSingleBytes(bytes, out);
         break;
       case Kind::kCodePage:
         AppendCodePage(bytes, last, out);
@@ -172,6 +128,29 @@ class LogLineReader::Decoder {
   }
 
  private:
+  // What ICU makes of each byte alone; in a single-byte code page that is what it makes of
+  // the byte anywhere.
+  void BuildByteTable() {
+    for (std::size_t byte = 0; byte < unit_of_.size(); ++byte) {
+      const char source = static_cast<char>(byte);
+      char16_t target[4] = {};
+      UErrorCode status = U_ZERO_ERROR;
+      ucnv_resetToUnicode(converter_.get());
+      const int32_t units = ucnv_toUChars(converter_.get(), target, 4, &source, 1, &status);
+      if (U_FAILURE(status) || units != 1) return;  // ICU keeps the code page then
+      unit_of_[byte] = target[0];
+    }
+    ucnv_resetToUnicode(converter_.get());
+    kind_ = Kind::kSingleByte;
+  }
+
+  void AppendSingleBytes(std::string_view bytes, Text& out) const {
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size());
+    char16_t* target = out.data() + start;
+    for (const char byte : bytes) *target++ = unit_of_[static_cast<unsigned char>(byte)];
+  }
+
   void AppendUtf16(std::string_view bytes, Text& out) const {
     const std::size_t start = out.size();
     out.resize(start + bytes.size() / 2);
@@ -192,29 +171,40 @@ class LogLineReader::Decoder {
       out.resize(start + bytes.size() + 64);
       char16_t* target = out.data() + start;
       UErrorCode status = U_ZERO_ERROR;
-      ucnv_toUnicode(converter_, &target, out.data() + out.size(), &source, source_end, nullptr,
-                     last, &status);
+      ucnv_toUnicode(converter_.get(), &target, out.data() + out.size(), &source, source_end,
+                     nullptr, last, &status);
       out.resize(static_cast<std::size_t>(target - out.data()));
       if (status != U_BUFFER_OVERFLOW_ERROR) break;
     }
   }
 
   Kind kind_;
-  UConverter* converter_ = nullptr;
+  Converter converter_;
+  std::array<char16_t, 256> unit_of_{};
   std::size_t seen_ = 0;  // bytes after the mark decoded so far
 };
 
-LogLineReader::LogLineReader(const std::filesystem::path& file, const CodePage& code_page)
-    : file_(file), code_page_(code_page) {
-  descriptor_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor_ < 0) throw FileError("Cannot open file", file, errno);
+LogLineReader::LogLineReader(const std::filesystem::path& file, const CodePage& code_page,
+                             std::size_t slice_bytes)
+    : fd_(OpenFile(file, O_RDONLY)),
+      file_(file),
+      code_page_(code_page),
+      slice_bytes_(std::max<std::size_t>(slice_bytes, 1)) {
+  if (!fd_.valid()) throw FileError("Cannot open file", file, errno);
   struct stat status {};
-  if (::fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode)) {
+  if (::fstat(fd_.get(), &status) == 0 && S_ISREG(status.st_mode)) {
     file_size_ = static_cast<std::size_t>(status.st_size);
   }
 }
 
-LogLineReader::~LogLineReader() { ::close(descriptor_); }
+LogLineReader::LogLineReader(FileDescriptor fd, TextView name, const CodePage& code_page,
+                             std::size_t slice_bytes)
+    : fd_(std::move(fd)),
+      name_(name),
+      code_page_(code_page),
+      slice_bytes_(std::max<std::size_t>(slice_bytes, 1)) {}
+
+LogLineReader::~LogLineReader() = default;
 
 bool LogLineReader::ReadSlice() {
   if (end_of_file_) return false;
@@ -222,21 +212,25 @@ bool LogLineReader::ReadSlice() {
   // A small file takes a small buffer: each fresh page costs a fault, which is much of the
   // time of converting a short log. One byte more than the size expected sees the end.
   const std::size_t expected = file_size_ > read_ ? file_size_ - read_ : 0;
-  const std::size_t slice = file_size_ == 0 ? kSliceBytes : std::min(kSliceBytes, expected + 1);
+  const std::size_t slice = file_size_ == 0 ? slice_bytes_ : std::min(slice_bytes_, expected + 1);
   bytes_.resize(start + slice);
   ssize_t got = 0;
   do {
-    got = ::read(descriptor_, bytes_.data() + start, slice);
+    got = ::read(fd_.get(), bytes_.data() + start, slice);
   } while (got < 0 && errno == EINTR);
   const int error = errno;
   bytes_.resize(start + static_cast<std::size_t>(got < 0 ? 0 : got));
   read_ += bytes_.size() - start;
-  if (got < 0) throw FileError("Cannot open file", file_, error);  // a folder fails here
+  if (got < 0) {
+    // A folder fails here.
+    if (!file_.empty()) throw FileError("Cannot open file", file_, error);
+    throw Error(u"Cannot read " + name_ + u". " + SystemErrorText(error));
+  }
   if (got == 0) end_of_file_ = true;
   return got > 0;
 }
 
-// Chooses the decoding by the byte-order mark, as ReadLogLines does.
+// Chooses the decoding by the byte-order mark.
 void LogLineReader::StartDecoding() {
   while (bytes_.size() < kUtf8Mark.size() && ReadSlice()) {
   }
@@ -257,7 +251,6 @@ void LogLineReader::StartDecoding() {
   bytes_.erase(0, mark);
   decoder_ = std::make_unique<Decoder>(kind, code_page_);
 }
-
 // Drops the lines already handed out and decodes the next slice after the rest.
 void LogLineReader::DecodeMore() {
   text_.erase(0, next_);

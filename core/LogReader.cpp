@@ -3,54 +3,11 @@
 #include <algorithm>
 
 #include "Error.h"
-#include "LogLineReader.h"
-#include "LogLineSplitter.h"
 
 namespace tavrin {
 namespace {
 
 constexpr int kMinColumns = 13;
-
-// What the lines will put into the table, learnt before the table is touched.
-struct LoadPlan {
-  int qsos = 0;
-  std::size_t max_fields = 0;
-  std::size_t cells = 0;
-  std::size_t units = 0;
-};
-
-LoadPlan PlanLoad(std::span<const TextView> lines, LogLineSplitter& splitter) {
-  LoadPlan plan;
-  for (const TextView line : lines) {
-    const std::vector<TextView>& fields = splitter.Split(line);
-    if (fields.empty()) continue;
-    ++plan.qsos;
-    plan.max_fields = std::max(plan.max_fields, fields.size());
-    plan.cells += fields.size();
-    for (const TextView field : fields) plan.units += field.size();
-  }
-  return plan;
-}
-
-void ReserveFor(const LoadPlan& plan, QsoTable& table) {
-  std::size_t title_units = 0;
-  for (const Text& title : QsoTable::ColumnTitles()) title_units += title.size();
-  table.Reserve(plan.qsos + 1, plan.units + title_units,
-                plan.cells + QsoTable::ColumnTitles().size());
-}
-
-void WriteRows(std::span<const TextView> lines, LogLineSplitter& splitter, QsoTable& table) {
-  int row = 1;
-  for (std::size_t index = 0; index < lines.size(); ++index) {
-    const std::vector<TextView>& fields = splitter.Split(lines[index]);
-    if (fields.empty()) continue;
-    for (std::size_t col = 0; col < fields.size(); ++col) {
-      table.SetCell(static_cast<int>(col), row, fields[col]);
-    }
-    table.SetSourceLine(row, static_cast<int>(index + 1));
-    ++row;
-  }
-}
 
 // The table as it is, its data rows left out: the same row 0, also when row 0 is no longer
 // the fixed title row. A file is loaded into this and takes the table's place only once it
@@ -76,46 +33,53 @@ void ReserveForFile(std::size_t bytes, QsoTable& table) {
 
 }  // namespace
 
-void LoadLogLines(std::span<const TextView> lines, QsoTable& table) {
-  LogLineSplitter splitter;
-  const LoadPlan plan = PlanLoad(lines, splitter);
-  if (plan.qsos == 0) throw Error(Ascii("List index out of bounds (0)"));
-  table.ClearDataRows();
-  table.SetRowCount(plan.qsos + 1);
-  table.SetColCount(std::max(static_cast<int>(plan.max_fields), kMinColumns));
-  ReserveFor(plan, table);
-  WriteRows(lines, splitter, table);
+bool LogQsos::NextFields(const std::vector<TextView>*& fields, int& line) {
+  TextView text;
+  while (reader_.Next(text)) {
+    ++line_number_;
+    const std::vector<TextView>& split = splitter_.Split(text);
+    if (split.empty()) continue;
+    fields = &split;
+    line = line_number_;
+    return true;
+  }
+  return false;
 }
 
-void LoadLogLines(const std::vector<Text>& lines, QsoTable& table) {
-  const std::vector<TextView> views(lines.begin(), lines.end());
-  LoadLogLines(views, table);
+bool LogQsos::Next(AdifRecordCells& cells, int& line) {
+  const std::vector<TextView>* fields = nullptr;
+  if (!NextFields(fields, line)) return false;
+  const std::size_t count = std::min(cells.size(), fields->size());
+  std::copy_n(fields->begin(), count, cells.begin());
+  std::fill(cells.begin() + static_cast<std::ptrdiff_t>(count), cells.end(), TextView());
+  return true;
+}
+
+void LoadLog(LogLineReader& reader, QsoTable& table) {
+  QsoTable loaded = WithoutDataRows(table);
+  ReserveForFile(reader.FileSize(), loaded);
+  LogQsos qsos(reader);
+  const std::vector<TextView>* fields = nullptr;
+  int line = 0;
+  int row = 0;
+  std::size_t max_fields = 0;
+  while (qsos.NextFields(fields, line)) {
+    ++row;
+    for (std::size_t col = 0; col < fields->size(); ++col) {
+      loaded.SetCell(static_cast<int>(col), row, (*fields)[col]);
+    }
+    loaded.SetSourceLine(row, line);
+    max_fields = std::max(max_fields, fields->size());
+  }
+  if (row == 0) throw NoQsoLinesError();
+  loaded.SetRowCount(row + 1);
+  loaded.SetColCount(std::max(static_cast<int>(max_fields), kMinColumns));
+  table = std::move(loaded);
 }
 
 void LoadLog(const std::filesystem::path& file, QsoTable& table, const CodePage& code_page) {
   LogLineReader reader(file, code_page);
-  QsoTable loaded = WithoutDataRows(table);
-  ReserveForFile(reader.FileSize(), loaded);
-  LogLineSplitter splitter;
-  int row = 0;
-  int line_number = 0;
-  std::size_t max_fields = 0;
-  TextView line;
-  while (reader.Next(line)) {
-    ++line_number;
-    const std::vector<TextView>& fields = splitter.Split(line);
-    if (fields.empty()) continue;
-    ++row;
-    for (std::size_t col = 0; col < fields.size(); ++col) {
-      loaded.SetCell(static_cast<int>(col), row, fields[col]);
-    }
-    loaded.SetSourceLine(row, line_number);
-    max_fields = std::max(max_fields, fields.size());
-  }
-  if (row == 0) throw Error(Ascii("List index out of bounds (0)"));
-  loaded.SetRowCount(row + 1);
-  loaded.SetColCount(std::max(static_cast<int>(max_fields), kMinColumns));
-  table = std::move(loaded);
+  LoadLog(reader, table);
 }
 
 }  // namespace tavrin

@@ -3,29 +3,59 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
-namespace tavrin {
+#include <cstdint>
 
+#include "Simd.h"
+
+namespace tavrin {
 namespace {
 
-// Decodes into a buffer sized for the worst case (one unit a byte) and cuts it to size, with
-// runs of ASCII copied directly: logs are mostly ASCII and large. Indices are size_t so that
-// texts beyond 2 GiB convert too; the ICU macros take any integer type. Returns false at the
-// first ill-formed sequence when `strict`, else writes U+FFFD for it.
-bool DecodeUtf8(std::string_view utf8, bool strict, Text& out) {
-  out.resize(utf8.size());
-  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
-  const std::size_t length = utf8.size();
-  char16_t* target = out.data();
+// Widens the ASCII bytes at the start of `data`, sixteen at a time, while sixteen more are
+// left; returns how many it widened. The caller's loop takes the rest.
+std::size_t WidenAscii(const std::uint8_t* data, std::size_t length, char16_t* target) {
   std::size_t i = 0;
+#if TAVRIN_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  for (; length - i >= 16; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    if (_mm_movemask_epi8(bytes) != 0) break;  // a byte from 0x80 up
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+#else
+  (void)data;
+  (void)length;
+  (void)target;
+#endif
+  return i;
+}
+
+}  // namespace
+
+bool AppendUtf8(std::string_view bytes, bool strict, Text& out) {
+  const std::size_t start = out.size();
+  out.resize(start + bytes.size());  // never more units than bytes
+  char16_t* target = out.data() + start;
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::size_t length = bytes.size();
+  std::size_t i = 0;
+  bool well_formed = true;
   while (i < length) {
-    if (bytes[i] < 0x80) {
-      *target++ = bytes[i++];
+    const std::size_t ascii = WidenAscii(data + i, length - i, target);
+    i += ascii;
+    target += ascii;
+    if (i == length) break;
+    if (data[i] < 0x80) {
+      *target++ = data[i++];
       continue;
     }
     UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
+    U8_NEXT(data, i, length, c);
     if (c < 0) {
-      if (strict) return false;
+      if (strict) {
+        well_formed = false;
+        break;
+      }
       c = 0xFFFD;
     }
     if (U_IS_BMP(c)) {
@@ -36,20 +66,18 @@ bool DecodeUtf8(std::string_view utf8, bool strict, Text& out) {
     }
   }
   out.resize(static_cast<std::size_t>(target - out.data()));
-  return true;
+  return well_formed;
 }
-
-}  // namespace
 
 Text Utf8ToUtf16(std::string_view utf8) {
   Text out;
-  DecodeUtf8(utf8, false, out);
+  AppendUtf8(utf8, false, out);
   return out;
 }
 
 std::optional<Text> StrictUtf8ToUtf16(std::string_view utf8) {
   Text out;
-  if (!DecodeUtf8(utf8, true, out)) return std::nullopt;
+  if (!AppendUtf8(utf8, true, out)) return std::nullopt;
   return out;
 }
 

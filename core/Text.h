@@ -10,6 +10,15 @@ namespace tavrin {
 using Text = std::u16string;
 using TextView = std::u16string_view;
 
+// The UTF-8 byte-order mark, which begins a UTF-8 log that says what it is and every UTF-8
+// file the program writes.
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// Appends the UTF-8 `bytes` to `out`. Ill-formed sequences become U+FFFD, or, when `strict`,
+// make it return false with `out` holding what came before them. Indices are size_t so that
+// texts beyond 2 GiB convert too.
+bool AppendUtf8(std::string_view bytes, bool strict, Text& out);
+
 // Converts well-formed or ill-formed UTF-8 to UTF-16; ill-formed sequences become U+FFFD.
 Text Utf8ToUtf16(std::string_view utf8);
 

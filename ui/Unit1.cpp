@@ -11,7 +11,8 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "AdifWriter.h"
+#include "AdifExport.h"
+#include "AtomicFile.h"
 #include "Error.h"
 #include "FileDialog.h"
 #include "FormStorage.h"
@@ -20,6 +21,7 @@
 #include "LogReader.h"
 #include "QsoTableModel.h"
 #include "QtText.h"
+#include "Spool.h"
 #include "StartFolder.h"
 #include "TavrinApplication.h"
 #include "TitleHeader.h"
@@ -175,20 +177,24 @@ void TForm1::btnOpenClick() {
 }
 
 void TForm1::btnSaveClick() {
-  if (NothingToConvert(table_)) {
+  // Converted before the dialog, so that a QSO that fails ends the command before it asks
+  // anything; the bytes wait in a spool until the file is chosen.
+  Spool adif;
+  try {
+    TableQsos qsos(table_);
+    ExportAdif(qsos, CurrentLocaleSettings(), code_page_, adif);
+  } catch (const NothingToConvertError&) {
     dialogs_.ShowMessage(this, NothingToConvertBox());
     return;
-  }
-  std::vector<Text> lines;
-  try {
-    lines = ExportAdif(table_, CurrentLocaleSettings());
   } catch (const ConversionError& failure) {
     SelectTableRow(failure.row());
     throw;
   }
   SaveDialog1->SetStartFolder(StartFolder(StartFolderEnvironment::FromProcess()));
   if (!SaveDialog1->Execute()) return;
-  WriteAdifFile(lines, ToPath(SaveDialog1->FileName()), code_page_);
+  AtomicFile file(ToPath(SaveDialog1->FileName()));
+  adif.CopyTo(file);
+  file.Commit();
 }
 
 void TForm1::SelectTableRow(int tableRow) {

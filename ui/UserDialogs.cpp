@@ -1,10 +1,13 @@
 #include "UserDialogs.h"
 
+#include "Error.h"
+#include "QtText.h"
+
 namespace tavrin::ui {
 
 MessageBoxRequest NothingToConvertBox() {
   return {MessageBoxRequest::Icon::Warning, QStringLiteral("Warning"),
-          QStringLiteral("Nothing to convert"), QString(), true};
+          ToQString(NothingToConvertError().message()), QString(), true};
 }
 
 MessageBoxRequest StyleMissingBox(const QString& styleName) {

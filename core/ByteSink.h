@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string_view>
+
+#include <utility>
+
+#include "FileDescriptor.h"
+
+namespace tavrin {
+
+// Where composed bytes go, in order: the temporary file of a replacement, a spool, a device.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+
+  // Takes the next bytes. Throws Error.
+  virtual void Write(std::string_view bytes) = 0;
+};
+
+// An open file descriptor that takes the bytes as they come.
+class DescriptorSink : public ByteSink {
+ public:
+  explicit DescriptorSink(int fd, WriteFunction write = SystemWrite)
+      : fd_(fd), write_(std::move(write)) {}
+
+  void Write(std::string_view bytes) override { WriteAll(fd_, bytes, write_); }
+
+ private:
+  int fd_;
+  WriteFunction write_;
+};
+
+// Takes every byte and keeps none: a conversion that only checks.
+class DiscardSink : public ByteSink {
+ public:
+  void Write(std::string_view) override {}
+};
+
+}  // namespace tavrin

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ByteSink.h"
+#include "CodePage.h"
+#include "CodePageEncoder.h"
+#include "Text.h"
+
+namespace tavrin {
+
+// Encodes text in a code page as it is written and hands the bytes on to a ByteSink through
+// a buffer of bounded size. UTF-8 and the single-byte code pages are encoded straight into the
+// buffer; other code pages a line at a time through ICU.
+//
+// A failure of the sink does not stop the writing: it is kept, the bytes after it are dropped,
+// and Finish throws it. A caller can so find out whether its input was sound before it reports
+// where the output failed.
+class EncodingSink {
+ public:
+  EncodingSink(const CodePage& code_page, ByteSink& sink);
+
+  // ASCII text: tags, lengths, line breaks.
+  void Ascii(std::string_view ascii) {
+    if (direct_) {
+      std::memcpy(Room(ascii.size()), ascii.data(), ascii.size());
+      used_ += ascii.size();
+    } else {
+      piece_.append(ascii.begin(), ascii.end());
+    }
+  }
+  void Ascii(char unit) { Ascii(std::string_view(&unit, 1)); }
+
+  // Any text.
+  void Text(TextView text);
+
+  // Bytes as they are, such as a byte-order mark.
+  void Bytes(std::string_view bytes);
+
+  // Ends a line with CR LF.
+  void EndLine();
+
+  // Hands on what the buffer holds. Throws the first Error of the sink.
+  void Finish();
+
+ private:
+  char* Room(std::size_t bytes) {
+    if (buffer_.size() - used_ < bytes) Flush(bytes);
+    return buffer_.data() + used_;
+  }
+  void Flush(std::size_t room = 0);
+  void EncodePiece();
+
+  CodePageEncoder encoder_;
+  std::size_t per_unit_;  // the most bytes a code unit takes when encoded straight
+  bool direct_;
+  std::string buffer_;
+  std::size_t used_ = 0;
+  tavrin::Text piece_;  // code pages encoded through ICU: the text of the lines not yet encoded
+  ByteSink& sink_;
+  std::exception_ptr failure_;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+namespace tavrin {
+
+// An open file descriptor, closed when it goes. -1 holds none.
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
+  ~FileDescriptor();
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.Release()) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int get() const noexcept { return fd_; }
+  bool valid() const noexcept { return fd_ >= 0; }
+
+  // Gives the descriptor up without closing it.
+  int Release() noexcept;
+
+  // Closes now; false when the system reports that the close failed (data may be lost).
+  bool Close() noexcept;
+
+ private:
+  int fd_ = -1;
+};
+
+// ::open, retried while a signal interrupts it, with O_CLOEXEC added. Check valid(); errno
+// tells why it failed.
+FileDescriptor OpenFile(const std::filesystem::path& file, int flags, mode_t mode = 0);
+
+// Stores up to `size` bytes from `data` in the open file `fd` as ::write does: returns the
+// number of bytes stored, or -1 with errno set. Tests pass writers that fail.
+using WriteFunction = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
+
+// ::write, retried while a signal interrupts it.
+ssize_t SystemWrite(int fd, const void* data, std::size_t size);
+
+// Writes every byte to `fd`, continuing a write that stores only part of them. Throws
+// Error("Stream write error") when a write stores nothing or fails.
+void WriteAll(int fd, std::string_view bytes, const WriteFunction& write = SystemWrite);
+
+}  // namespace tavrin
