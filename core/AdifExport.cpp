@@ -37,7 +37,6 @@ int ExportAdif(QsoSource& qsos, const LocaleSettings& locale, const CodePage& co
       }
     }
   }
-  if (row == 0) throw NoQsoLinesError();
   if (!any_text) throw NothingToConvertError();
   if (first_failure) throw *first_failure;
   composer.Finish();

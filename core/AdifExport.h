@@ -36,8 +36,8 @@ class TableQsos : public QsoSource {
 
 // Writes the ADIF file of the QSOs into `sink`, the n-th QSO being row n. What fails is
 // thrown in this order, whatever the order in which it was met:
-//   - the Error of the source, which is read to its end also after a QSO has failed;
-//   - "List index out of bounds (0)" when the source has no QSO;
+//   - the Error of the source, which is read to its end also after a QSO has failed (a log
+//     without a QSO line fails there);
 //   - NothingToConvertError when no QSO holds text in columns 0 to 12;
 //   - the ConversionError of the first QSO that fails, with its row and line;
 //   - the Error of the sink.

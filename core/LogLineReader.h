@@ -56,7 +56,7 @@ class LogLineReader {
   FileDescriptor fd_;
   std::filesystem::path file_;  // empty for a descriptor given by its name
   Text name_;
-  const CodePage& code_page_;
+  CodePage code_page_;
   std::size_t slice_bytes_;
   std::size_t file_size_ = 0;
   std::size_t read_ = 0;  // bytes read so far

@@ -41,8 +41,10 @@ bool LogQsos::NextFields(const std::vector<TextView>*& fields, int& line) {
     if (split.empty()) continue;
     fields = &split;
     line = line_number_;
+    ++qsos_;
     return true;
   }
+  if (qsos_ == 0) throw NoQsoLinesError();
   return false;
 }
 
@@ -71,7 +73,6 @@ void LoadLog(LogLineReader& reader, QsoTable& table) {
     loaded.SetSourceLine(row, line);
     max_fields = std::max(max_fields, fields->size());
   }
-  if (row == 0) throw NoQsoLinesError();
   loaded.SetRowCount(row + 1);
   loaded.SetColCount(std::max(static_cast<int>(max_fields), kMinColumns));
   table = std::move(loaded);

@@ -11,7 +11,8 @@
 
 namespace tavrin {
 
-// The QSOs of a log as its lines are read: every line that gives a field is a QSO.
+// The QSOs of a log as its lines are read: every line that gives a field is a QSO. A log
+// without one fails with "List index out of bounds (0)" once it has been read to its end.
 class LogQsos : public QsoSource {
  public:
   explicit LogQsos(LogLineReader& reader) : reader_(reader) {}
@@ -25,6 +26,7 @@ class LogQsos : public QsoSource {
   LogLineReader& reader_;
   LogLineSplitter splitter_;
   int line_number_ = 0;
+  int qsos_ = 0;
 };
 
 // Fills the table from a log: the QSOs go to data rows 1, 2, ... in order, each row

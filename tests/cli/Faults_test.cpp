@@ -126,7 +126,7 @@ void ExpectFullDiskThroughInjectedWriter(const TempDir& dir) {
     return ::write(fd, data, stored);
   };
   try {
-    WriteFileAtomically(out, std::string(400000, 'y'), full_disk);
+    WriteFileAtomically(out, std::string(400000, 'y'), AtomicFile::Fallback::kFail, full_disk);
     ADD_FAILURE() << "the write did not fail";
   } catch (const Error& error) {
     EXPECT_STREQ(error.what(), "Stream write error");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/Adif.h"
 #include "../support/TempDir.h"
 #include "AdifWriter.h"
 #include "CodePage.h"
@@ -46,7 +47,7 @@ void WriteFile(const fs::path& file, const std::string& bytes) {
 std::string ExpectedAdif(const fs::path& log, const CodePage& code_page) {
   QsoTable table;
   LoadLog(log, table, code_page);
-  return ExportAdifBytes(table, LocaleSettings{}, code_page);
+  return test::AdifOf(table, code_page);
 }
 
 class TavrinConvert : public testing::Test {

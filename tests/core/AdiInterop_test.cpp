@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../support/AdiReader.h"
+#include "../support/Adif.h"
 #include "../support/TempDir.h"
 #include "AdifWriter.h"
 #include "CodePage.h"
@@ -154,9 +155,8 @@ Comparison Compare(const std::vector<AdiRecord>& ours, const std::vector<AdiReco
 std::vector<AdiRecord> ConvertLog(const fs::path& log) {
   QsoTable table;
   LoadLog(log, table, CodePage("windows-1252"));
-  Text text;
-  for (const Text& line : ExportAdif(table, LocaleSettings{})) text += line + u"\r\n";
-  auto records = test::ReadAdi(text);
+  const std::string bytes = test::AdifOf(table);
+  auto records = test::ReadAdi(Utf8ToUtf16(std::string_view(bytes).substr(kUtf8Mark.size())));
   EXPECT_TRUE(records.has_value());
   EXPECT_EQ(records->size(), static_cast<std::size_t>(table.RowCount() - 1));
   return records.value_or(std::vector<AdiRecord>{});

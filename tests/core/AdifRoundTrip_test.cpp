@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../AdiReader.h"
+#include "../support/Adif.h"
 #include "AdifWriter.h"
 #include "CodePage.h"
 #include "QsoTable.h"
@@ -35,7 +36,7 @@ TEST(AdifRoundTrip, AReaderFindsEveryValueAgain) {
     }
   }
   const CodePage utf8("utf-8");
-  const std::string bytes = ExportAdifBytes(table, LocaleSettings{}, utf8);
+  const std::string bytes = test::AdifOf(table, utf8);
   ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
   const std::vector<Record> records = ReadAdi(utf8.Decode(bytes.substr(3)));
   ASSERT_EQ(records.size(), rows.size());

@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "../support/Adif.h"
+#include "../support/TempDir.h"
+#include "AdifExport.h"
+#include "AtomicFile.h"
 #include "CodePage.h"
+#include "CodePageEncoder.h"
 #include "Error.h"
 #include "FieldConversions.h"
 #include "QsoTable.h"
@@ -74,57 +79,40 @@ std::string Bytes(std::initializer_list<int> values) {
   return bytes;
 }
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::AdifOf;
+using test::RecordOf;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::path(testing::TempDir()) / "adif-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
+const std::string kHeader = "WSJT-X ADIF Export\r\n<eoh>\r\n";
+
+Text MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& error) {
+    return error.message();
   }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+  return u"(no error)";
+}
 
 TEST(AdifWriter, TheTwoExampleRowsGiveTheirLinesAndA445ByteFile) {
   const QsoTable table = TableOf({kTypicalRow, kFt4Row});
-  const std::vector<Text> lines = ExportAdif(table, kLocale);
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0], u"WSJT-X ADIF Export");
-  EXPECT_EQ(lines[1], u"<eoh>");
-  EXPECT_EQ(lines[2], kTypicalLine);
-  EXPECT_EQ(lines[2].size(), 197u);
-  EXPECT_EQ(lines[3], kFt4Line);
-  EXPECT_EQ(lines[3].size(), 217u);
-
-  TempFolder folder;
-  WriteAdifFile(lines, folder.path() / "wsjtx_log.adi", Windows1252());
-  const std::string expected = "WSJT-X ADIF Export\r\n<eoh>\r\n" + Utf16ToUtf8(kTypicalLine) +
-                               "\r\n" + Utf16ToUtf8(kFt4Line) + "\r\n";
-  const std::string bytes = ReadFile(folder.path() / "wsjtx_log.adi");
-  EXPECT_EQ(bytes, expected);
+  EXPECT_EQ(RecordOf(table, 1), kTypicalLine);
+  EXPECT_EQ(kTypicalLine.size(), 197u);
+  EXPECT_EQ(RecordOf(table, 2), kFt4Line);
+  EXPECT_EQ(kFt4Line.size(), 217u);
+  const std::string bytes = AdifOf(table, Windows1252());
+  EXPECT_EQ(bytes, kHeader + Utf16ToUtf8(kTypicalLine) + "\r\n" + Utf16ToUtf8(kFt4Line) + "\r\n");
   EXPECT_EQ(bytes.size(), 445u);
-  EXPECT_EQ(ExportAdifBytes(table, kLocale, Windows1252()), expected);
 }
 
-TEST(AdifWriter, AHeaderRowAloneGivesThe27ByteFile) {
-  QsoTable table;
-  table.SetRowCount(1);
-  TempFolder folder;
-  WriteAdifFile(ExportAdif(table, kLocale), folder.path() / "empty.adi", Windows1252());
+TEST(AdifWriter, TheHeaderAloneIsThe27ByteFile) {
   const std::string expected =
       Bytes({0x57, 0x53, 0x4A, 0x54, 0x2D, 0x58, 0x20, 0x41, 0x44, 0x49, 0x46, 0x20, 0x45, 0x78,
              0x70, 0x6F, 0x72, 0x74, 0x0D, 0x0A, 0x3C, 0x65, 0x6F, 0x68, 0x3E, 0x0D, 0x0A});
-  EXPECT_EQ(ReadFile(folder.path() / "empty.adi"), expected);
-  EXPECT_EQ(ExportAdifBytes(table, kLocale, Windows1252()), expected);
-  EXPECT_EQ(ExportAdifBytes(table, kLocale, Utf8()), "\xEF\xBB\xBF" + expected);
+  for (const CodePage* code_page : {&Windows1252(), &Utf8()}) {
+    test::StringSink sink;
+    AdifComposer(kLocale, *code_page, sink).Finish();
+    EXPECT_EQ(sink.bytes(), (code_page->IsUtf8() ? "\xEF\xBB\xBF" : "") + expected);
+  }
 }
 
 struct FieldCase {
@@ -139,7 +127,7 @@ class RecordFieldTest : public testing::TestWithParam<FieldCase> {};
 
 TEST_P(RecordFieldTest, ComposesTheFields) {
   const FieldCase& c = GetParam();
-  const Text line = ComposeAdifRecord(TableOf({c.row}), 1, kLocale);
+  const Text line = RecordOf(TableOf({c.row}), 1);
   if (c.expected.starts_with(u"…")) {
     EXPECT_TRUE(line.ends_with(c.expected.substr(1))) << c.what << ": " << Utf16ToUtf8(line);
   } else {
@@ -183,48 +171,45 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AdifWriter, IdenticalRowsGiveIdenticalLinesInRowOrder) {
   const QsoTable table = TableOf({kFt4Row, kTypicalRow, kTypicalRow});
-  EXPECT_EQ(ExportAdif(table, kLocale), (std::vector<Text>{u"WSJT-X ADIF Export", u"<eoh>",
-                                                           kFt4Line, kTypicalLine, kTypicalLine}));
+  EXPECT_EQ(AdifOf(table, Utf8()),
+            "\xEF\xBB\xBF" + kHeader +
+                Utf16ToUtf8(kFt4Line + u"\r\n" + kTypicalLine + u"\r\n" + kTypicalLine + u"\r\n"));
 }
 
 TEST(AdifWriter, EncodesInTheCodePageWithLengthsOfTheUtf16Text) {
   const QsoTable table =
       TableOf({With(kTypicalRow, 11, u"Grüße"), With(kTypicalRow, 11, u"Ж Erdős")});
-  const std::string in_1252 = ExportAdifBytes(table, kLocale, Windows1252());
+  const std::string in_1252 = AdifOf(table, Windows1252());
   EXPECT_NE(in_1252.find("<comment:5>" + Bytes({0x47, 0x72, 0xFC, 0xDF, 0x65}) + "<eor>\r\n"),
             std::string::npos);
   EXPECT_NE(in_1252.find("<comment:7>? Erdos<eor>\r\n"), std::string::npos);
   EXPECT_EQ(in_1252.substr(0, 6), "WSJT-X");
 
-  const std::string in_utf8 = ExportAdifBytes(table, kLocale, Utf8());
+  const std::string in_utf8 = AdifOf(table, Utf8());
   EXPECT_EQ(in_utf8.substr(0, 9), "\xEF\xBB\xBFWSJT-X");
   EXPECT_NE(in_utf8.find("<comment:5>" + Bytes({0x47, 0x72, 0xC3, 0xBC, 0xC3, 0x9F, 0x65})),
             std::string::npos);
   EXPECT_NE(in_utf8.find("<comment:7>Ж Erdős<eor>"), std::string::npos);
 }
 
-TEST(AdifWriter, TheWholeTableInBytesEqualsItsLinesEncoded) {
-  // Enough rows to be encoded in several pieces, with characters that are mended.
+TEST(AdifWriter, AManyRecordFileIsEachLineEncodedInItsCodePage) {
+  // Enough rows to pass through the buffer many times, with characters that are mended.
   std::vector<Row> rows;
   for (int i = 0; i < 3000; ++i) {
     rows.push_back(With(i % 2 == 0 ? kTypicalRow : kFt4Row, 12,
                         u"Ő" + Utf8ToUtf16(std::to_string(i)) + u"\U0001F600"));
   }
   const QsoTable table = TableOf(rows);
-  for (const CodePage* code_page : {&Windows1252(), &Utf8()}) {
-    EXPECT_EQ(ExportAdifBytes(table, kLocale, *code_page),
-              EncodeAdifLines(ExportAdif(table, kLocale), *code_page))
-        << code_page->name();
+  for (const char* name : {"windows-1252", "utf-8", "shift_jis", "ISO-2022-JP"}) {
+    const CodePage code_page(name);
+    CodePageEncoder encoder(code_page);
+    std::string expected = code_page.IsUtf8() ? std::string(kUtf8Mark) : "";
+    encoder.Append(Ascii(kHeader), expected);
+    for (int row = 1; row < table.RowCount(); ++row) {
+      encoder.Append(RecordOf(table, row) + u"\r\n", expected);
+    }
+    EXPECT_TRUE(AdifOf(table, code_page) == expected) << name;
   }
-}
-
-Text MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& error) {
-    return error.message();
-  }
-  return u"(no error)";
 }
 
 struct ErrorCase {
@@ -264,16 +249,18 @@ TEST(AdifWriter, ReportsTheFirstFailingConversionWithItsRow) {
     ASSERT_NE(expected, u"(no error)") << c.what;
     const QsoTable table = TableOf(c.rows);
     try {
-      ExportAdif(table, kLocale);
+      AdifOf(table);
       ADD_FAILURE() << c.what << ": no error";
     } catch (const ConversionError& error) {
       EXPECT_EQ(error.message(), expected) << c.what;
       EXPECT_EQ(error.row(), c.row) << c.what;
     }
-    EXPECT_EQ(MessageOf([&] { ExportAdifBytes(table, kLocale, Utf8()); }), expected) << c.what;
-    Text out = u"kept";
-    EXPECT_THROW(AppendAdifRecord(table, c.row, kLocale, out), ConversionError) << c.what;
-    EXPECT_EQ(out, u"kept") << c.what;
+    // A record that fails adds nothing.
+    test::StringSink sink;
+    AdifComposer composer(kLocale, Windows1252(), sink);
+    EXPECT_THROW(composer.Add(test::CellsOf(table, c.row), c.row), ConversionError) << c.what;
+    composer.Finish();
+    EXPECT_EQ(sink.bytes(), kHeader) << c.what;
   }
 }
 
@@ -304,27 +291,36 @@ TEST(AdifWriter, NothingToConvertWhenNoDataRowHoldsTextInTheColumnsRead) {
   for (const Case& c : cases) {
     QsoTable table;
     c.change(table);
-    EXPECT_EQ(NothingToConvert(table), c.nothing) << c.what;
+    EXPECT_EQ(MessageOf([&] { AdifOf(table); }) == u"Nothing to convert", c.nothing) << c.what;
   }
 }
 
-TEST(AdifWriter, AFailedWriteLeavesTheExistingFile) {
-  TempFolder folder;
-  const fs::path file = folder.path() / "wsjtx_log.adi";
-  std::ofstream(file, std::ios::binary) << "old";
-  const std::vector<Text> lines = ExportAdif(TableOf({kTypicalRow}), kLocale);
-  const WriteFunction full_disk = [](int, const void*, std::size_t) -> ssize_t {
-    errno = ENOSPC;
-    return -1;
+// The records stream into the temporary file beside the target; a write that fails on the way
+// leaves the old file as it was and no other file behind.
+TEST(AdifWriter, AFailedWriteOnTheWayLeavesTheExistingFile) {
+  const test::TempDir folder;
+  const fs::path file = folder.Write("wsjtx_log.adi", "old");
+  std::vector<Row> rows(20000, kTypicalRow);
+  const QsoTable table = TableOf(rows);
+  std::size_t written = 0;
+  const WriteFunction full_disk = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+    if (written > 1000000) {
+      errno = ENOSPC;
+      return -1;
+    }
+    written += size;
+    return SystemWrite(fd, data, size);
   };
-  EXPECT_EQ(MessageOf([&] { WriteAdifFile(lines, file, Windows1252(), full_disk); }),
+  EXPECT_EQ(MessageOf([&] {
+              AtomicFile out(file, AtomicFile::Fallback::kFail, full_disk);
+              TableQsos qsos(table);
+              ExportAdif(qsos, kLocale, Windows1252(), out);
+              out.Commit();
+            }),
             u"Stream write error");
-  EXPECT_EQ(MessageOf([&] { WriteAdifFile(lines, folder.path() / "no" / "x.adi", Utf8()); }),
-            u"Cannot create file \"" + Utf8ToUtf16((folder.path() / "no" / "x.adi").string()) +
-                u"\". No such file or directory");
-  EXPECT_EQ(ReadFile(file), "old");
-  WriteAdifFile(lines, file, Windows1252());
-  EXPECT_EQ(ReadFile(file), "WSJT-X ADIF Export\r\n<eoh>\r\n" + Utf16ToUtf8(kTypicalLine) + "\r\n");
+  EXPECT_GT(written, 1000000u);
+  EXPECT_EQ(test::ReadBytes(file), "old");
+  EXPECT_EQ(test::FolderNames(folder.path()), std::vector<std::string>{"wsjtx_log.adi"});
 }
 
 }  // namespace

@@ -176,13 +176,17 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   const fs::path file = folder_ / "keep.adi";
   MakeFile(file, "old content");
   for (const Case& c : cases) {
-    EXPECT_EQ(MessageOf([&] { WriteFileAtomically(file, "new content", c.write); }),
+    EXPECT_EQ(MessageOf([&] {
+                WriteFileAtomically(file, "new content", AtomicFile::Fallback::kFail, c.write);
+              }),
               u"Stream write error")
         << c.what;
     EXPECT_EQ(test::ReadBytes(file), "old content") << c.what;
     EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"keep.adi"}) << c.what;
   }
-  EXPECT_THROW(WriteFileAtomically(folder_ / "none.adi", "x", cases[0].write), Error);
+  EXPECT_THROW(
+      WriteFileAtomically(folder_ / "none.adi", "x", AtomicFile::Fallback::kFail, cases[0].write),
+      Error);
   EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"keep.adi"});
 }
 
@@ -192,7 +196,7 @@ TEST_F(AtomicFileTest, WritesThatStorePartOfTheBytesAreContinued) {
   const WriteFunction three_at_a_time = [](int fd, const void* data, std::size_t size) {
     return SystemWrite(fd, data, std::min<std::size_t>(size, 3));
   };
-  WriteFileAtomically(folder_ / "slow.adi", bytes, three_at_a_time);
+  WriteFileAtomically(folder_ / "slow.adi", bytes, AtomicFile::Fallback::kFail, three_at_a_time);
   EXPECT_EQ(test::ReadBytes(folder_ / "slow.adi"), bytes);
 }
 

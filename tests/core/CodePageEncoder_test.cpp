@@ -113,7 +113,7 @@ TEST(EncodeUtf8, EncodesEveryUnitWhereverItStandsInARunOfAscii) {
     for (std::size_t length = 0; length <= 40; ++length) {
       for (std::size_t at = 0; at <= length; ++at) {
         const Text text = Text(at, u'a') + other + Text(length - at, u'~');
-        std::string bytes(MaxUtf8Bytes(text.size()), '\0');
+        std::string bytes(3 * text.size(), '\0');
         bytes.resize(static_cast<std::size_t>(EncodeUtf8(text, bytes.data()) - bytes.data()));
         ASSERT_EQ(bytes, IcuUtf8(text)) << ::testing::PrintToString(Utf16ToUtf8(text));
       }

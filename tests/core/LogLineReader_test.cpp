@@ -1,173 +1,229 @@
 #include "LogLineReader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "../support/Logs.h"
 #include "../support/TempDir.h"
 #include "Error.h"
-#include "LogLines.h"
 
 namespace tavrin {
 namespace {
 
-// The reader decodes a file in slices of 256 KiB; these files are larger, and their padding
-// moves every slice boundary through multi-byte sequences, surrogate pairs and CR LF pairs.
-constexpr std::size_t kLargerThanSlices = 700 * 1024;
+using test::ReadLines;
+using test::ReadOutcome;
 
-struct Outcome {
-  std::vector<Text> lines;
-  std::string error;
-  bool operator==(const Outcome&) const = default;
-};
+const char kNoMapping[] =
+    "No mapping for the Unicode character exists in the target multi-byte code page";
 
-Outcome ReadStreamed(const std::filesystem::path& file, const CodePage& page) {
-  Outcome outcome;
-  try {
-    LogLineReader reader(file, page);
-    TextView line;
-    while (reader.Next(line)) outcome.lines.emplace_back(line);
-  } catch (const Error& error) {
-    outcome.lines.clear();
-    outcome.error = error.what();
-  }
-  return outcome;
-}
-
-Outcome ReadWhole(const std::filesystem::path& file, const CodePage& page) {
-  Outcome outcome;
-  try {
-    outcome.lines = ReadLogLines(file, page);
-  } catch (const Error& error) {
-    outcome.error = error.what();
-  }
-  return outcome;
-}
-
-// `unit` repeated after `padding` bytes of "x" until the file is large.
-std::string Repeated(std::string_view mark, std::size_t padding, std::string_view unit,
-                     std::string_view tail = {}) {
-  std::string bytes(mark);
-  bytes.append(padding, 'x');
-  while (bytes.size() < kLargerThanSlices) bytes.append(unit);
-  bytes.append(tail);
-  return bytes;
-}
-
-std::string Utf16(std::u16string_view text, bool big_endian) {
-  std::string bytes;
-  for (char16_t unit : text) {
-    const auto high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-    bytes += big_endian ? std::string{high, low} : std::string{low, high};
-  }
-  return bytes;
-}
+// Every slice size from one byte up moves the slice boundaries through every mark, sequence,
+// pair and line break of a small fixture; the default size reads it in one slice.
+const std::size_t kSlices[] = {1, 2, 3, 4, 5, 6, 7, LogLineReader::kSliceBytes};
 
 struct Case {
   const char* name;
   std::string bytes;
-  const char* code_page;
+  std::vector<Text> lines;
+  const char* code_page = "windows-1252";
 };
 
-std::vector<Case> Cases(std::size_t padding) {
-  // Two-, three- and four-byte sequences, blanks, both line breaks and an empty line.
-  const std::string utf8_line =
-      "2020-08-09,Gr\xC3\xBC\xC3\x9F"
-      "e \xE2\x82\xAC \xF0\x9D\x84\x9E,ok\r\n\n";
-  const std::u16string utf16_line = u"2020-08-09,Gr\u00fc\u00dfe \u20ac \U0001D11E\r\n\r";
-  return {
-      {"utf-8 mark", Repeated("\xEF\xBB\xBF", padding, utf8_line), "windows-1252"},
-      {"utf-8 mark, bad byte near the end", Repeated("\xEF\xBB\xBF", padding, utf8_line, "a\xFFz"),
-       "windows-1252"},
-      {"utf-8 mark, cut sequence at the end",
-       Repeated("\xEF\xBB\xBF", padding, utf8_line, "\xE2\x82"), "windows-1252"},
-      {"utf-8 code page", Repeated("", padding, utf8_line), "utf-8"},
-      {"utf-8 code page, ill-formed bytes",
-       Repeated("", padding, utf8_line + "\xE2\x82 \xC3\r\xF0\x9D\x84\n\xED\xA0\x80|"), "utf-8"},
-      {"utf-16 le", Repeated("\xFF\xFE", padding * 2, Utf16(utf16_line, false), "z"),
-       "windows-1252"},
-      {"utf-16 be", Repeated("\xFE\xFF", padding * 2, Utf16(utf16_line, true)), "windows-1252"},
-      {"windows-1252", Repeated("", padding, "caf\xE9,\x80\r\n"), "windows-1252"},
-      {"shift_jis", Repeated("", padding, "\x93\xFA\x96\x7B,\x82\xA0\r\n"), "shift_jis"},
-      {"nul, then a bad byte",
-       Repeated("\xEF\xBB\xBF", padding, utf8_line, std::string("a\0b\xFF", 4)), "windows-1252"},
-  };
+void ExpectLinesAtEverySliceSize(const Case& c) {
+  const CodePage page(c.code_page);
+  for (const std::size_t slice : kSlices) {
+    SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
+    EXPECT_EQ(ReadLines(c.bytes, page, slice), (ReadOutcome{c.lines, ""}));
+  }
 }
 
-TEST(LogLineReader, GivesTheLinesOfTheWholeFileAcrossSlices) {
-  const test::TempDir dir;
-  for (std::size_t padding = 0; padding < 5; ++padding) {
-    for (const Case& c : Cases(padding)) {
-      SCOPED_TRACE(std::string(c.name) + ", padding " + std::to_string(padding));
-      const auto file = dir.Write("wsjtx.log", c.bytes);
-      const CodePage page(c.code_page);
-      const Outcome whole = ReadWhole(file, page);
-      EXPECT_GT(whole.lines.size() + whole.error.size(), 1u);
-      EXPECT_EQ(ReadStreamed(file, page), whole);
+TEST(LogLineReader, LinesEndAtCrLfCrOrLfAndNulEndsTheText) {
+  const Case cases[] = {
+      {"each break", "L0\nL1\rL2", {u"L0", u"L1", u"L2"}},
+      {"CR LF and an empty line", "L0\r\n\r\nL2", {u"L0", u"", u"L2"}},
+      {"LF CR is two breaks", "L0\n\rL2", {u"L0", u"", u"L2"}},
+      {"CR CR LF", "L0\r\r\nL2", {u"L0", u"", u"L2"}},
+      {"a break at the end ends the last line", "L0\r\n", {u"L0"}},
+      {"two at the end", "L0\n\n", {u"L0", u""}},
+      {"one break alone", "\r\n", {u""}},
+      {"breaks alone", "\n\n\n", {u"", u"", u""}},
+      {"NUL ends the text", std::string("L0\0\r\nL1", 7), {u"L0"}},
+      {"NUL first", std::string("\0L1", 3), {}},
+      {"NUL after a break", std::string("L0\r\n\0", 5), {u"L0"}},
+      {"empty", "", {}},
+      {"lines are never trimmed", "  a , b  ", {u"  a , b  "}},
+      {"other breaks are text",
+       "a\x85"
+       "b\fc\vd",
+       {u"a\u2026b\fc\vd"}},
+  };
+  for (const Case& c : cases) ExpectLinesAtEverySliceSize(c);
+}
+
+TEST(LogLineReader, ByteOrderMarkChoosesTheEncoding) {
+  const Case cases[] = {
+      {"no mark: the code page",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e",
+       {u"Gr\u00C3\u00BC\u00C3\u0178e"}},
+      {"UTF-8 mark",
+       "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+       "e\r\n\xE2\x82\xAC",
+       {u"Grüße", u"€"}},
+      {"UTF-8 mark, four-byte character", "\xEF\xBB\xBF\xF0\x9F\x98\x80", {u"\U0001F600"}},
+      {"UTF-8 mark alone", "\xEF\xBB\xBF", {}},
+      {"two bytes of the UTF-8 mark", "\xEF\xBB", {u"\u00EF\u00BB"}},
+      {"UTF-16 LE",
+       std::string("\xFF\xFE"
+                   "A\0,\0B\0\r\0\n\0C\0",
+                   14),
+       {u"A,B", u"C"}},
+      {"UTF-16 BE", std::string("\xFE\xFF\0A\0,\0B", 8), {u"A,B"}},
+      {"UTF-16 LE, odd last byte dropped",
+       std::string("\xFF\xFE"
+                   "A\0B",
+                   5),
+       {u"A"}},
+      {"UTF-16 BE, non-ASCII",
+       std::string("\xFE\xFF\x04\x16\xD8\x3D\xDE\x00", 8),
+       {u"Ж\U0001F600"}},
+      {"UTF-16 LE, lone surrogates kept",
+       std::string("\xFF\xFE\x00\xDC\x3D\xD8", 6),
+       {u"\xDC00\xD83D"}},
+      {"UTF-16 LE mark alone", "\xFF\xFE", {}},
+      {"UTF-16 LE, FF FE 00 00 is a NUL", std::string("\xFF\xFE\0\0A\0", 6), {}},
+      {"one byte", "\xFF", {u"\u00FF"}},
+      {"shift_jis", "\x93\xFA\x96\x7B,\x82\xA0\r\n\x93\xFA", {u"日本,あ", u"日"}, "shift_jis"},
+      {"utf-8 code page is lenient without a mark",
+       "G\xFF"
+       "r\xC3\xBC\xED\xA0\x80\n\xE2\x82",
+       {u"G\uFFFDrü\uFFFD\uFFFD\uFFFD", u"\uFFFD"},
+       "utf-8"},
+  };
+  for (const Case& c : cases) ExpectLinesAtEverySliceSize(c);
+}
+
+TEST(LogLineReader, IllFormedUtf8AfterAMarkAndAHalfUnitFail) {
+  const Case cases[] = {
+      {"bad byte", "\xEF\xBB\xBFG\xFF", {}},
+      {"truncated sequence", "\xEF\xBB\xBFG\xC3", {}},
+      {"bad byte after good lines",
+       "\xEF\xBB\xBF"
+       "a,b\r\nc\r\n\x80",
+       {}},
+      {"bad byte after a NUL",
+       std::string("\xEF\xBB\xBF"
+                   "a\0b\xFF",
+                   7),
+       {}},
+      {"encoded surrogate", "\xEF\xBB\xBF\xED\xA0\x80", {}},
+      {"overlong form", "\xEF\xBB\xBF\xC0\x80", {}},
+      {"beyond U+10FFFF", "\xEF\xBB\xBF\xF4\x90\x80\x80", {}},
+      {"UTF-16 LE mark and one byte", "\xFF\xFE\x41", {}},
+      {"UTF-16 BE mark and one byte", "\xFE\xFF\x41", {}},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t slice : kSlices) {
+      SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
+      EXPECT_EQ(ReadLines(c.bytes, CodePage(c.code_page), slice), (ReadOutcome{{}, kNoMapping}));
     }
+  }
+}
+
+// A byte of a single-byte code page reads as ICU reads it, wherever it stands.
+TEST(LogLineReader, SingleByteCodePagesReadEveryByteAsIcuDoes) {
+  std::string all;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte != '\r' && byte != '\n' && byte != 0) all.push_back(static_cast<char>(byte));
+  }
+  for (const char* name : {"windows-1252", "windows-1251", "ISO-8859-1", "KOI8-R", "US-ASCII",
+                           "ibm-437", "windows-874"}) {
+    SCOPED_TRACE(name);
+    const CodePage page(name);
+    EXPECT_EQ(ReadLines(all + "\n" + all, page, 3),
+              (ReadOutcome{{page.Decode(all), page.Decode(all)}, ""}));
   }
 }
 
 // Lines whose ASCII runs have every length up to beyond what is decoded or searched at once,
-// ended by each line break and by a character from beyond ASCII.
-std::string AsciiRunsOfEveryLength() {
-  std::string bytes;
-  const std::string_view ends[] = {"\r\n",    "\n", "\r", "\xC3\xA9\n", "\xE2\x82\xAC\r\n",
-                                   "\t\v\f\n"};
-  for (std::size_t length = 0; length <= 40; ++length) {
-    for (const std::string_view end : ends) bytes += std::string(length, 'a') + std::string(end);
-  }
-  return bytes;
-}
-
+// ended by each line break and by characters from beyond ASCII.
 TEST(LogLineReader, FindsLineBreaksAndOtherCharactersAfterRunsOfAnyLength) {
-  const test::TempDir dir;
-  for (std::size_t padding = 0; padding < 3; ++padding) {
-    SCOPED_TRACE(padding);
-    const std::string bytes = std::string(padding, 'x') + AsciiRunsOfEveryLength();
-    for (const char* code_page : {"utf-8", "windows-1252"}) {
-      const auto file = dir.Write("wsjtx.log", bytes);
-      const CodePage page(code_page);
-      const Outcome whole = ReadWhole(file, page);
-      ASSERT_EQ(whole.lines.size(), 41u * 6);
-      const Text e_acute = page.IsUtf8() ? u"\u00E9" : u"\u00C3\u00A9";
-      EXPECT_EQ(whole.lines[6 * 40 + 3], Text(40, u'a') + e_acute);
-      EXPECT_EQ(ReadStreamed(file, page), whole);
+  struct End {
+    std::string_view bytes;
+    Text text;  // what the line ends in before its break
+  };
+  const End ends[] = {{"\r\n", u""},
+                      {"\n", u""},
+                      {"\r", u""},
+                      {"\xC3\xA9\n", u"\u00E9"},
+                      {"\xE2\x82\xAC\r\n", u"€"},
+                      {"\t\v\f\n", u"\t\v\f"}};
+  std::string bytes;
+  std::vector<Text> lines;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (const End& end : ends) {
+      bytes += std::string(length, 'a') + std::string(end.bytes);
+      lines.push_back(Text(length, u'a') + end.text);
     }
   }
-}
-
-TEST(LogLineReader, SmallFilesAndMarksAlone) {
-  const test::TempDir dir;
-  const std::vector<std::string> files = {"",
-                                          "\xEF\xBB\xBF",
-                                          "\xEF\xBB",
-                                          "\xFF\xFE",
-                                          "\xFF\xFE\x41",
-                                          "\xFE\xFF\x00",
-                                          "\xFF\xFE\x41\x00\x0D\x00",
-                                          "a\rb\r\n\r\nc",
-                                          std::string("\0abc", 4),
-                                          "\r",
-                                          "\n\n",
-                                          " , \r\n"};
-  for (const std::string& bytes : files) {
-    SCOPED_TRACE(::testing::PrintToString(bytes));
-    const auto file = dir.Write("wsjtx.log", bytes);
-    const CodePage page("windows-1252");
-    EXPECT_EQ(ReadStreamed(file, page), ReadWhole(file, page));
+  const CodePage utf8("utf-8");
+  for (const std::size_t slice : {std::size_t{7}, std::size_t{16}, std::size_t{4096}}) {
+    SCOPED_TRACE(slice);
+    EXPECT_EQ(ReadLines(bytes, utf8, slice), (ReadOutcome{lines, ""}));
   }
 }
 
-TEST(LogLineReader, MissingFileFailsAsReadLogLinesDoes) {
+TEST(LogLineReader, ReadsEveryLineOfALargeFileAcrossSlices) {
   const test::TempDir dir;
-  const auto file = dir.path() / "missing.log";
+  std::string bytes = "\xEF\xBB\xBF";
+  std::vector<Text> lines;
+  for (int i = 0; bytes.size() < 3 * LogLineReader::kSliceBytes; ++i) {
+    bytes +=
+        "2020-08-09,Gr\xC3\xBC\xC3\x9F"
+        "e \xF0\x9D\x84\x9E," +
+        std::to_string(i) + "\r\n";
+    lines.push_back(u"2020-08-09,Grüße \U0001D11E," + Ascii(std::to_string(i)));
+  }
+  LogLineReader reader(dir.Write("wsjtx.log", bytes), CodePage("windows-1252"));
+  EXPECT_EQ(reader.FileSize(), bytes.size());
+  std::vector<Text> read;
+  TextView line;
+  while (reader.Next(line)) read.emplace_back(line);
+  EXPECT_EQ(read, lines);
+}
+
+TEST(LogLineReader, FilesThatCannotBeReadNameTheirFullPath) {
+  const test::TempDir dir;
   const CodePage page("utf-8");
-  const Outcome whole = ReadWhole(file, page);
-  EXPECT_NE(whole.error, "");
-  EXPECT_EQ(ReadStreamed(file, page), whole);
-  EXPECT_EQ(ReadStreamed(dir.path(), page), ReadWhole(dir.path(), page));
+  const auto message = [&](const std::filesystem::path& file) {
+    try {
+      LogLineReader reader(file, page);
+      TextView line;
+      while (reader.Next(line)) {
+      }
+    } catch (const Error& error) {
+      return std::string(error.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message(dir / "missing.log"), "Cannot open file \"" + (dir / "missing.log").string() +
+                                              "\". No such file or directory");
+  EXPECT_EQ(message(dir.path()),
+            "Cannot open file \"" + dir.path().string() + "\". Is a directory");
+}
+
+TEST(LogLineReader, ADescriptorThatFailsToReadSaysSoByName) {
+  const test::TempDir dir;
+  const CodePage page("utf-8");
+  try {
+    LogLineReader reader(OpenFile(dir.path(), O_RDONLY | O_DIRECTORY), u"standard input", page);
+    TextView line;
+    reader.Next(line);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(), "Cannot read standard input. Is a directory");
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/Logs.h"
 #include "../support/TempDir.h"
 #include "Error.h"
 
@@ -93,7 +94,7 @@ TEST(LoadLog, BlankLinesMakeNoRowAndRowsKeepTheirLineNumbers) {
   EXPECT_EQ(table.SourceLine(3), 7);
 }
 
-TEST(LoadLogLines, ColCountIsTheMostFieldsAndAtLeastThirteen) {
+TEST(LoadLog, ColCountIsTheMostFieldsAndAtLeastThirteen) {
   struct Case {
     std::vector<Text> lines;
     int cols;
@@ -107,24 +108,24 @@ TEST(LoadLogLines, ColCountIsTheMostFieldsAndAtLeastThirteen) {
   };
   for (const Case& c : cases) {
     QsoTable table;
-    LoadLogLines(c.lines, table);
+    test::LoadLines(c.lines, table);
     EXPECT_EQ(table.ColCount(), c.cols) << ::testing::PrintToString(c.lines);
   }
   QsoTable table;
-  LoadLogLines(std::vector<Text>{u"a", u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,"},
-               table);
+  test::LoadLines(std::vector<Text>{u"a", u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,"},
+                  table);
   EXPECT_EQ(table.Cell(19, 2), u"20");
   EXPECT_EQ(table.Cell(20, 2), u"");
 }
 
 TEST(LoadLog, ANewLoadEmptiesEveryDataRowOfTheOldOne) {
   QsoTable table;
-  LoadLogLines(
+  test::LoadLines(
       std::vector<Text>{u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17",
                         u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", u"a,b,c,d,e", u"x,y"},
       table);
   ASSERT_EQ(table.Cell(16, 2), u"17");
-  LoadLogLines(std::vector<Text>{u"", u",second,,,", u"   "}, table);
+  test::LoadLines(std::vector<Text>{u"", u",second,,,", u"   "}, table);
   EXPECT_EQ(table.RowCount(), 2);
   EXPECT_EQ(table.ColCount(), 13);
   EXPECT_EQ(RowCells(table, 1, 20),
@@ -200,7 +201,7 @@ TEST(LoadLog, AFailedLoadChangesNothing) {
       {"blank lines only", dir.Write("blank.log", "\r\n  \r\n\t\n \x01\r\n"), no_qso},
   };
   QsoTable table;
-  LoadLogLines(std::vector<Text>{u"a,b,c", u"", u"d,e,f,g,h,i,j,k,l,m,n,o,p,q,r"}, table);
+  test::LoadLines(std::vector<Text>{u"a,b,c", u"", u"d,e,f,g,h,i,j,k,l,m,n,o,p,q,r"}, table);
   const Snapshot before = Take(table);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,8 +210,8 @@ TEST(LoadLog, AFailedLoadChangesNothing) {
   }
   QsoTable fresh;
   const Snapshot fresh_before = Take(fresh);
-  EXPECT_EQ(ErrorText([&] { LoadLogLines(std::vector<Text>{}, fresh); }), no_qso);
-  EXPECT_EQ(ErrorText([&] { LoadLogLines(std::vector<Text>{u"", u" "}, fresh); }), no_qso);
+  EXPECT_EQ(ErrorText([&] { test::LoadLines({}, fresh); }), no_qso);
+  EXPECT_EQ(ErrorText([&] { test::LoadLines({u"", u" "}, fresh); }), no_qso);
   EXPECT_TRUE(Take(fresh) == fresh_before);
   EXPECT_EQ(fresh.FixedRows(), 1);
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "AdifExport.h"
+#include "AdifWriter.h"
+#include "ByteSink.h"
+#include "CodePage.h"
+#include "LocaleSettings.h"
+#include "QsoTable.h"
+#include "Text.h"
+
+namespace tavrin::test {
+
+// Keeps every byte written to it.
+class StringSink : public ByteSink {
+ public:
+  void Write(std::string_view bytes) override { bytes_.append(bytes); }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// The ADIF file of a table's data rows, as Save writes it. Throws as ExportAdif does.
+inline std::string AdifOf(const QsoTable& table, const CodePage& code_page = CodePage("utf-8"),
+                          const LocaleSettings& locale = LocaleSettings()) {
+  StringSink sink;
+  TableQsos qsos(table);
+  ExportAdif(qsos, locale, code_page, sink);
+  return sink.bytes();
+}
+
+// The cells of a table's data row.
+inline AdifRecordCells CellsOf(const QsoTable& table, int row) {
+  AdifRecordCells cells;
+  for (std::size_t col = 0; col < cells.size(); ++col) {
+    cells[col] = table.Cell(static_cast<int>(col), row);
+  }
+  return cells;
+}
+
+// The record line of one data row, without its line break, as UTF-16 text (written as UTF-8
+// and read back). Throws the ConversionError of the row.
+inline Text RecordOf(const QsoTable& table, int row,
+                     const LocaleSettings& locale = LocaleSettings()) {
+  StringSink sink;
+  AdifComposer composer(locale, CodePage("utf-8"), sink);
+  composer.Finish();
+  const std::size_t header = sink.bytes().size();
+  composer.Add(CellsOf(table, row), row);
+  composer.Finish();
+  const std::string& bytes = sink.bytes();
+  return Utf8ToUtf16(std::string_view(bytes).substr(header, bytes.size() - header - 2));
+}
+
+}  // namespace tavrin::test
