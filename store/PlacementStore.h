@@ -24,7 +24,6 @@ class PlacementStore {
   // When the window is destroyed; saves only when no save completed since the restore.
   void SaveAtDestruction();
 
-  bool Restored() const noexcept { return restored_; }
   bool Saved() const noexcept { return saved_; }
 
  private:

@@ -2,7 +2,6 @@
 
 #include "CodePage.h"
 #include "LocaleSettings.h"
-#include "QtUserDialogs.h"
 #include "TavrinApplication.h"
 #include "Unit1.h"
 #include "VisualStyle.h"
@@ -29,11 +28,9 @@ int main(int, char** argv) {
   TavrinApplication application(qt_argc, qt_argv);
   tavrin::CurrentLocaleSettings();
 
-  QtUserDialogs dialogs;
-  application.SetDialogs(&dialogs);
-  ApplyStartupStyle(application, dialogs, kLavenderClassico);
+  ApplyStartupStyle(application, application.Dialogs(), kLavenderClassico);
 
-  TForm1 form(dialogs, tavrin::CodePage::System());
+  TForm1 form(application.Dialogs(), tavrin::CodePage::System());
   form.show();
   OpenLogAtStart(form);
   application.exec();
