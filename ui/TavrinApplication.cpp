@@ -4,6 +4,8 @@
 
 #include "ApplicationTitle.h"
 #include "ErrorText.h"
+#include "FullStop.h"
+#include "QtText.h"
 #include "QtUserDialogs.h"
 
 // The resources live in a static library; naming them keeps the linker from dropping them.
@@ -34,7 +36,8 @@ void TavrinApplication::SetDialogs(UserDialogs* dialogs) {
 }
 
 void TavrinApplication::ShowErrorBox(const std::exception_ptr& failure) {
-  dialogs_->ShowMessage(activeWindow(), ErrorBox(title_, ErrorBoxText(FailureMessage(failure))));
+  const QString text = ToQString(WithFullStop(ToText(FailureMessage(failure))));
+  dialogs_->ShowMessage(activeWindow(), ErrorBox(title_, text));
 }
 
 bool TavrinApplication::notify(QObject* receiver, QEvent* event) {
