@@ -8,7 +8,7 @@ packages=(
   libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
-  xvfb xauth x11-utils imagemagick fonts-dejavu-core
+  libxcb1-dev xvfb xauth x11-utils imagemagick fonts-dejavu-core
   clang-14 libclang-rt-14-dev
   time
 )

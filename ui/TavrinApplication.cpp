@@ -19,8 +19,8 @@ TavrinApplication::TavrinApplication(int& argc, char** argv)
       own_dialogs_(std::make_unique<QtUserDialogs>()),
       dialogs_(own_dialogs_.get()) {
   InitTavrinResources();
+  // No display name: Qt would append it to every caption the window system receives.
   setApplicationName(title_);
-  setApplicationDisplayName(title_);
   setDesktopFileName(QStringLiteral("tavrin"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON")));
 }
