@@ -1,23 +1,84 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tavrin and runs every test: the suite, a short run of each
-# fuzz target, and the suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-# TAVRIN_FUZZ_SECONDS sets the fuzzing time per target (0 skips fuzzing).
+# Tavrin's checks.
+#   ./test.sh          the quick check, after each change: installs what is missing, builds
+#                      into build/ and runs the suite without the hostile and huge inputs.
+#   ./test.sh --full   the quick check, then the hostile inputs, a short fuzzing run of each
+#                      target, the suite under AddressSanitizer and UndefinedBehaviorSanitizer
+#                      (build-asan/) and the suite with the SIMD paths off (build-nosimd/).
+# TAVRIN_FUZZ_SECONDS sets the fuzzing time per target in the full check (0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
-export QT_QPA_PLATFORM=offscreen
 
+full=false
+case ${1:-} in
+  "") ;;
+  --full) full=true ;;
+  *)
+    echo "usage: ./test.sh [--full]" >&2
+    exit 2
+    ;;
+esac
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+# Each step's time, printed at the end.
+summary=()
+step_name=""
+step_start=$SECONDS
+step() {
+  if [[ -n $step_name ]]; then
+    summary+=("$(printf '%5d s  %s' $((SECONDS - step_start)) "$step_name")")
+  fi
+  step_name=$1
+  step_start=$SECONDS
+  if [[ -n $step_name ]]; then printf '\n== %s\n' "$step_name"; fi
+}
+finish() {
+  step ""
+  printf '\n'
+  printf '%s\n' "${summary[@]}"
+  printf '%5d s  in all\n' "$SECONDS"
+}
+
+step "packages"
+if $full; then scripts/install-deps.sh --full; else scripts/install-deps.sh; fi
+
+step "build (build/)"
 scripts/build.sh build
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+step "suite"
+ctest --test-dir build --output-on-failure --parallel "$jobs" -LE hostile
+if ! $full; then
+  finish
+  exit 0
+fi
+
+step "hostile and huge inputs"
+ctest --test-dir build --output-on-failure --parallel "$jobs" -L hostile
 
 fuzz_seconds=${TAVRIN_FUZZ_SECONDS:-25}
 if [[ $fuzz_seconds -gt 0 ]]; then
-  echo "Fuzzing each target for $fuzz_seconds s"
+  step "fuzzing each target for $fuzz_seconds s"
   # A fixed seed keeps this short run repeatable; fuzz/run.sh alone explores afresh.
-  FUZZ_SEED=${FUZZ_SEED:-1} JOBS=$(nproc) fuzz/run.sh "$fuzz_seconds"
+  FUZZ_SEED=${FUZZ_SEED:-1} JOBS=$jobs fuzz/run.sh "$fuzz_seconds"
 fi
 
+step "build with ASan and UBSan (build-asan/)"
 scripts/build.sh build-asan -DTAVRIN_SANITIZE=ON -DTAVRIN_BUILD_BENCH=OFF
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
+step "suite under ASan and UBSan"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
+
+# The plain loops that stand in for the SSE2 paths live in the core: no window needed.
+step "build with the SIMD paths off (build-nosimd/)"
+scripts/build.sh build-nosimd -DTAVRIN_SIMD=OFF -DTAVRIN_BUILD_UI=OFF -DTAVRIN_BUILD_BENCH=OFF
+step "suite with the SIMD paths off"
+ctest --test-dir build-nosimd --output-on-failure --parallel "$jobs"
+
+# The Debian package, once there is a script that builds and checks it.
+if [[ -x scripts/package.sh ]]; then
+  step "package"
+  scripts/package.sh build
+fi
+
+finish

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "XdgHome.h"
+
 namespace tavrin {
 namespace {
 
@@ -46,14 +48,7 @@ void ParseLongOption(const std::vector<std::string>& args, std::size_t& i,
 }  // namespace
 
 std::string DefaultLogPath(const char* xdg_data_home, const char* home) {
-  std::string data_home;
-  if (xdg_data_home != nullptr && xdg_data_home[0] == '/') {
-    data_home = xdg_data_home;  // a relative value is invalid and ignored
-  } else {
-    data_home = std::string(home != nullptr ? home : "") + "/.local/share";
-  }
-  if (data_home.size() > 1 && data_home.back() == '/') data_home.pop_back();
-  return data_home + "/WSJT-X/wsjtx.log";
+  return (DataHome(xdg_data_home, home) / "WSJT-X" / "wsjtx.log").string();
 }
 
 ConvertOptions ParseConvertOptions(const std::vector<std::string>& args,

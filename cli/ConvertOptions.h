@@ -24,8 +24,8 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Where WSJT-X keeps its log on this platform: `xdg_data_home` when it is an absolute path,
-// else `home`/.local/share, followed by WSJT-X/wsjtx.log. Null stands for an unset variable.
+// Where WSJT-X keeps its log: WSJT-X/wsjtx.log in the data home. Null stands for an unset
+// variable.
 std::string DefaultLogPath(const char* xdg_data_home, const char* home);
 
 // Reads the arguments that follow the program's name. Throws UsageError.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Tavrin need.
+# Installs the Debian packages that building, running and testing Tavrin need; with --full
+# also those of the full check (clang and libFuzzer for the fuzz targets).
 # Quick when everything is there; never upgrades the system.
 set -euo pipefail
 
@@ -8,10 +9,12 @@ packages=(
   libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
-  xvfb xauth x11-utils imagemagick fonts-dejavu-core
-  clang-14 libclang-rt-14-dev
+  libxcb1-dev xvfb xauth x11-utils imagemagick fonts-dejavu-core
   time
 )
+if [[ ${1:-} == --full ]]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

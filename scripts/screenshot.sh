@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 # window's size shows exactly the window.
 cat >"$work/capture.sh" <<'INNER'
 set -euo pipefail
-TAVRIN_OPEN="$1" "$2" &
+"$2" "$1" &
 program=$!
 # Wait until the window is mapped and painted, then a little longer for the log to load.
 for _ in $(seq 50); do

@@ -40,9 +40,4 @@ QString FailureMessage(const std::exception_ptr& failure) {
   return level.message.isEmpty() ? outer : level.message;
 }
 
-QString ErrorBoxText(const QString& message) {
-  if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
-  return message;
-}
-
 }  // namespace tavrin::ui

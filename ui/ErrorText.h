@@ -9,8 +9,4 @@ namespace tavrin::ui {
 // taken instead, unless that is empty.
 QString FailureMessage(const std::exception_ptr& failure);
 
-// The text of the top-level error box: the message with "." appended when it is not empty and
-// its last code unit comes after the full stop (U+002E).
-QString ErrorBoxText(const QString& message);
-
 }  // namespace tavrin::ui

@@ -23,7 +23,6 @@ class TFileDialog : public QObject {
   bool Execute();
 
   const QString& FileName() const { return file_name_; }
-  const QStringList& Filters() const { return filters_; }
 
  private:
   FileDialogRequest::Kind kind_;

@@ -1,21 +1,21 @@
 #include "StartFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+
+#include "XdgHome.h"
 
 namespace tavrin::ui {
 namespace {
 
 bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
-// The data home as the XDG base directory rules give it; a relative XDG_DATA_HOME is ignored.
 QString DataHome(const StartFolderEnvironment& environment) {
-  if (!environment.xdg_data_home.isEmpty() && QDir::isAbsolutePath(environment.xdg_data_home)) {
-    return environment.xdg_data_home;
-  }
-  if (environment.home.isEmpty()) return {};
-  return QDir(environment.home).filePath(QStringLiteral(".local/share"));
+  const QByteArray xdgDataHome = QFile::encodeName(environment.xdg_data_home);
+  const QByteArray home = QFile::encodeName(environment.home);
+  return QFile::decodeName(tavrin::DataHome(xdgDataHome.constData(), home.constData()).c_str());
 }
 
 }  // namespace
@@ -45,7 +45,6 @@ QString StartFolder(const StartFolderEnvironment& environment) {
     return IsFolder(folder) ? folder : QString();
   }
   const QString dataHome = DataHome(environment);
-  if (dataHome.isEmpty()) return {};
   const QString wsjtx = QDir(dataHome).filePath(QStringLiteral("WSJT-X"));
   if (IsFolder(wsjtx)) return wsjtx;
   return IsFolder(dataHome) ? dataHome : QString();

@@ -4,6 +4,8 @@
 
 #include "ApplicationTitle.h"
 #include "ErrorText.h"
+#include "FullStop.h"
+#include "QtText.h"
 #include "QtUserDialogs.h"
 
 // The resources live in a static library; naming them keeps the linker from dropping them.
@@ -17,8 +19,8 @@ TavrinApplication::TavrinApplication(int& argc, char** argv)
       own_dialogs_(std::make_unique<QtUserDialogs>()),
       dialogs_(own_dialogs_.get()) {
   InitTavrinResources();
+  // No display name: Qt would append it to every caption the window system receives.
   setApplicationName(title_);
-  setApplicationDisplayName(title_);
   setDesktopFileName(QStringLiteral("tavrin"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON")));
 }
@@ -34,7 +36,8 @@ void TavrinApplication::SetDialogs(UserDialogs* dialogs) {
 }
 
 void TavrinApplication::ShowErrorBox(const std::exception_ptr& failure) {
-  dialogs_->ShowMessage(activeWindow(), ErrorBox(title_, ErrorBoxText(FailureMessage(failure))));
+  const QString text = ToQString(WithFullStop(ToText(FailureMessage(failure))));
+  dialogs_->ShowMessage(activeWindow(), ErrorBox(title_, text));
 }
 
 bool TavrinApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,7 +1,6 @@
 #include "Unit1.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontInfo>
@@ -9,6 +8,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <utility>
 
 #include "AdifExport.h"
@@ -19,6 +19,7 @@
 #include "GridDelegate.h"
 #include "LocaleSettings.h"
 #include "LogReader.h"
+#include "ProgsIniLocation.h"
 #include "QsoTableModel.h"
 #include "QtText.h"
 #include "Spool.h"
@@ -27,6 +28,7 @@
 #include "TitleHeader.h"
 #include "Toolbar.h"
 #include "UserDialogs.h"
+#include "XdgHome.h"
 
 namespace tavrin::ui {
 namespace {
@@ -156,9 +158,9 @@ void TForm1::ShowTitleRow() {
 }
 
 void TForm1::FormCreate() {
-  ini_file_name_ =
-      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Progs.ini"));
-  FormStorage1->SetIniFileName(ToPath(ini_file_name_));
+  FormStorage1->SetIniFileName(
+      ProgsIniLocation(ToPath(QCoreApplication::applicationDirPath()),
+                       ConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))));
 }
 
 void TForm1::ChangeTable(const std::function<void(QsoTable&)>& change) {

@@ -42,9 +42,6 @@ class TForm1 : public QMainWindow {
   const QsoTable& Table() const { return table_; }
   QsoTableModel& Model() const { return *model_; }
 
-  // Where the placement store keeps its file: "Progs.ini" beside the executable.
-  const QString& IniFileName() const { return ini_file_name_; }
-
   // Reads a log into the table, as the Open command does with the name its dialog returns.
   void OpenLog(const QString& fileName);
 
@@ -73,7 +70,6 @@ class TForm1 : public QMainWindow {
   CodePage code_page_;
   QsoTable table_;
   QsoTableModel* model_;
-  QString ini_file_name_;
 };
 
 }  // namespace tavrin::ui

@@ -1,41 +1,50 @@
+#include <QFileInfo>
 #include <QTimer>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "CodePage.h"
 #include "LocaleSettings.h"
-#include "QtUserDialogs.h"
+#include "ProgramArguments.h"
 #include "TavrinApplication.h"
 #include "Unit1.h"
 #include "VisualStyle.h"
 
 using namespace tavrin::ui;
 
-namespace {
+int main(int argc, char** argv) {
+  const ProgramArguments arguments = ParseProgramArguments({argv + 1, argv + argc});
+  switch (arguments.action) {
+    case ProgramArguments::Action::Help:
+      std::cout << ProgramUsage();
+      return 0;
+    case ProgramArguments::Action::Version:
+      std::cout << ProgramVersion();
+      return 0;
+    case ProgramArguments::Action::WrongUsage:
+      std::cerr << "Tavrin: " << arguments.problem << "\nTry 'Tavrin --help'.\n";
+      return 2;
+    case ProgramArguments::Action::Run:
+      break;
+  }
 
-// The screenshot script opens a log at start through the environment; the program reads no
-// command line.
-void OpenLogAtStart(TForm1& form) {
-  const QString log = qEnvironmentVariable("TAVRIN_OPEN");
-  if (log.isEmpty()) return;
-  QTimer::singleShot(0, &form, [&form, log] { form.OpenLog(log); });
-}
-
-}  // namespace
-
-int main(int, char** argv) {
-  // Qt sees the program's name only, so no argument changes what the program does.
+  // Qt sees the program's name only: its own options are not the program's.
   int qt_argc = 1;
   static char fallback_name[] = "Tavrin";
   char* qt_argv[] = {argv[0] != nullptr ? argv[0] : fallback_name, nullptr};
   TavrinApplication application(qt_argc, qt_argv);
   tavrin::CurrentLocaleSettings();
 
-  QtUserDialogs dialogs;
-  application.SetDialogs(&dialogs);
-  ApplyStartupStyle(application, dialogs, kLavenderClassico);
+  ApplyStartupStyle(application, application.Dialogs(), kLavenderClassico);
 
-  TForm1 form(dialogs, tavrin::CodePage::System());
+  TForm1 form(application.Dialogs(), tavrin::CodePage::System());
   form.show();
-  OpenLogAtStart(form);
+  if (arguments.log) {
+    // Read from the running loop, as a command is, so that a failure shows the error box.
+    const QString log = QFileInfo(QFile::decodeName(arguments.log->c_str())).absoluteFilePath();
+    QTimer::singleShot(0, &form, [&form, log] { form.OpenLog(log); });
+  }
   application.exec();
   return 0;
 }

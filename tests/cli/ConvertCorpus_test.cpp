@@ -10,17 +10,16 @@
 #include <set>
 #include <string>
 
-#include "../AdiReader.h"
+#include "../support/AdiReader.h"
+#include "../support/ProcessRun.h"
 #include "../support/TempDir.h"
 #include "CodePage.h"
-#include "RunProgram.h"
 
 namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_adi::AdiRecord;
-using testing_adi::ReadAdi;
+using test::AdiRecord;
 
 // The fields both write, without the empty ones (WSJT-X leaves some out where Tavrin writes
 // them empty) and without trailing blanks, which the log reader drops from a field and
@@ -42,21 +41,27 @@ AdiRecord Comparable(const AdiRecord& record) {
 std::vector<AdiRecord> ReadAdiFile(const fs::path& file) {
   std::string bytes = test::ReadBytes(file);
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
-  return ReadAdi(CodePage("utf-8").Decode(bytes));
+  auto records = test::ReadAdi(CodePage("utf-8").Decode(bytes));
+  EXPECT_TRUE(records.has_value()) << file << " is not well-formed ADI";
+  return records.value_or(std::vector<AdiRecord>{});
+}
+
+test::ProcessResult Convert(const fs::path& log, const fs::path& out) {
+  return test::RunProcess(
+      {TAVRIN_CONVERT_PATH, "--codepage", "utf-8", "-o", out.string(), log.string()});
 }
 
 TEST(ConvertCorpus, MatchesTheAdifWsjtxWroteForTheSameLog) {
   const fs::path corpus = TAVRIN_CORPUS_DIR;
   if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-  const fs::path out = fs::temp_directory_path() / ("corpus-" + std::to_string(getpid()) + ".adi");
+  const test::TempDir dir;
+  const fs::path out = dir / "out.adi";
   for (const char* stem : {"stevenmburns_wsjtx-logs_1", "lcgreenwald_pi-scripts_2",
                            "lcgreenwald_pi-scripts_3", "df7cb_df7cb-log_2"}) {
     const fs::path log = corpus / (std::string(stem) + ".log");
     if (!fs::exists(log)) continue;
-    const testing_cli::ProgramResult result = testing_cli::RunProgram(
-        TAVRIN_CONVERT_PATH,
-        {{"--codepage", "utf-8", "-o", out.string(), log.string()}, {}, {}, ""});
-    ASSERT_EQ(result.status, 0) << stem << ": " << result.err;
+    const test::ProcessResult result = Convert(log, out);
+    ASSERT_EQ(result.exit_code, 0) << stem << ": " << result.err;
     const std::vector<AdiRecord> ours = ReadAdiFile(out);
     const std::vector<AdiRecord> theirs = ReadAdiFile(corpus / (std::string(stem) + ".adi"));
     ASSERT_EQ(ours.size(), theirs.size()) << stem;
@@ -68,7 +73,6 @@ TEST(ConvertCorpus, MatchesTheAdifWsjtxWroteForTheSameLog) {
     }
     EXPECT_EQ(differing, 0) << stem;
   }
-  fs::remove(out);
 }
 
 TEST(ConvertCorpus, SatelliteQsosCarryTheFieldsWsjtxWrote) {
@@ -77,10 +81,10 @@ TEST(ConvertCorpus, SatelliteQsosCarryTheFieldsWsjtxWrote) {
   const fs::path corpus = TAVRIN_CORPUS_DIR;
   const fs::path log = corpus / "df7cb_df7cb-log_1.log";
   if (!fs::exists(log)) GTEST_SKIP() << "no " << log;
-  const fs::path out = fs::temp_directory_path() / ("sat-" + std::to_string(getpid()) + ".adi");
-  const testing_cli::ProgramResult result = testing_cli::RunProgram(
-      TAVRIN_CONVERT_PATH, {{"--codepage", "utf-8", "-o", out.string(), log.string()}, {}, {}, ""});
-  ASSERT_EQ(result.status, 0) << result.err;
+  const test::TempDir dir;
+  const fs::path out = dir / "out.adi";
+  const test::ProcessResult result = Convert(log, out);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
   std::multimap<Text, AdiRecord> theirs;
   for (const AdiRecord& record : ReadAdiFile(corpus / "df7cb_df7cb-log_1.adi")) {
     theirs.emplace(record.at("call") + u" " + record.at("qso_date") + u" " + record.at("time_on"),
@@ -97,7 +101,6 @@ TEST(ConvertCorpus, SatelliteQsosCarryTheFieldsWsjtxWrote) {
     EXPECT_TRUE(found) << Utf16ToUtf8(record.at("call") + u" " + record.at("qso_date"));
   }
   EXPECT_GT(checked, 1000);
-  fs::remove(out);
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/MessageOf.h"
 #include "../support/ProcessRun.h"
 #include "../support/SmallTmpfs.h"
 #include "../support/TempDir.h"
 #include "AtomicFile.h"
-#include "Error.h"
 
 namespace tavrin {
 namespace {
@@ -125,12 +125,11 @@ void ExpectFullDiskThroughInjectedWriter(const TempDir& dir) {
     room -= stored;
     return ::write(fd, data, stored);
   };
-  try {
-    WriteFileAtomically(out, std::string(400000, 'y'), AtomicFile::Fallback::kFail, full_disk);
-    ADD_FAILURE() << "the write did not fail";
-  } catch (const Error& error) {
-    EXPECT_STREQ(error.what(), "Stream write error");
-  }
+  EXPECT_EQ(test::MessageOf([&] {
+              WriteFileAtomically(out, std::string(400000, 'y'), AtomicFile::Fallback::kFail,
+                                  full_disk);
+            }),
+            "Stream write error");
   EXPECT_EQ(ReadBytes(out), old_output);
   EXPECT_EQ(ListTree(dir.path()), "wsjtx_log.adi\n");
 }

@@ -1,8 +1,6 @@
 // Runs the built tavrin-convert as a user would, without a shell.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,19 +8,18 @@
 #include <vector>
 
 #include "../support/Adif.h"
+#include "../support/ProcessRun.h"
 #include "../support/TempDir.h"
 #include "AdifWriter.h"
 #include "CodePage.h"
 #include "LogReader.h"
 #include "QsoTable.h"
-#include "RunProgram.h"
 
 namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_cli::ProgramResult;
-using testing_cli::ProgramRun;
+using test::ProcessResult;
 
 const char kLog[] =
     "2020-08-09,10:15:30,2020-08-09,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\r\n"
@@ -53,36 +50,32 @@ std::string ExpectedAdif(const fs::path& log, const CodePage& code_page) {
 class TavrinConvert : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "convert-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    work_ = root_ / "work";
     fs::create_directories(work_);
     fs::create_directories(root_ / "home");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // Runs in the work folder with a plain C locale (UTF-8 here) and a home of its own.
-  ProgramResult Run(std::vector<std::string> args, std::vector<std::string> env = {},
+  ProcessResult Run(std::vector<std::string> args, std::vector<std::string> env = {},
                     std::string input = "") {
+    args.insert(args.begin(), TAVRIN_CONVERT_PATH);
     env.push_back("HOME=" + (root_ / "home").string());
     env.push_back("LC_ALL=C");
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-      if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
-    }
-    return testing_cli::RunProgram(TAVRIN_CONVERT_PATH,
-                                   ProgramRun{std::move(args), std::move(env), work_, input});
+    test::ProcessOptions options;
+    options.cwd = work_;
+    options.env = std::move(env);
+    options.input = std::move(input);
+    return test::RunProcess(args, options);
   }
 
-  fs::path root_;
-  fs::path work_;
+  const test::TempDir root_;
+  const fs::path work_ = root_ / "work";
 };
 
 TEST_F(TavrinConvert, ConvertsALogIntoTheFileNamed) {
   const fs::path log = root_ / "logs" / "wsjtx.log";
   WriteFile(log, kLog);
-  const ProgramResult result = Run({"-o", (root_ / "out.adi").string(), log.string()});
-  EXPECT_EQ(result.status, 0);
+  const ProcessResult result = Run({"-o", (root_ / "out.adi").string(), log.string()});
+  EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "wrote 3 QSOs to " + (root_ / "out.adi").string() + "\n");
   EXPECT_EQ(result.err, "");
   const std::string adif = test::ReadBytes(root_ / "out.adi");
@@ -103,8 +96,8 @@ TEST_F(TavrinConvert, ReadsWsjtxsOwnLogAndWritesIntoTheCurrentFolderByDefault) {
   };
   for (const auto& c : cases) {
     WriteFile(c.log / "WSJT-X" / "wsjtx.log", kLog);
-    const ProgramResult result = Run({}, c.env);
-    EXPECT_EQ(result.status, 0) << c.what << ": " << result.err;
+    const ProcessResult result = Run({}, c.env);
+    EXPECT_EQ(result.exit_code, 0) << c.what << ": " << result.err;
     EXPECT_EQ(result.out, "wrote 3 QSOs to wsjtx_log.adi\n") << c.what;
     EXPECT_EQ(test::ReadBytes(work_ / "wsjtx_log.adi"),
               ExpectedAdif(c.log / "WSJT-X" / "wsjtx.log", CodePage("utf-8")))
@@ -116,8 +109,8 @@ TEST_F(TavrinConvert, ReadsWsjtxsOwnLogAndWritesIntoTheCurrentFolderByDefault) {
 
 TEST_F(TavrinConvert, ADashReadsStandardInputAndWritesStandardOutput) {
   WriteFile(root_ / "wsjtx.log", kLog);
-  const ProgramResult result = Run({"-o", "-", "-"}, {}, kLog);
-  EXPECT_EQ(result.status, 0);
+  const ProcessResult result = Run({"-o", "-", "-"}, {}, kLog);
+  EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, ExpectedAdif(root_ / "wsjtx.log", CodePage("utf-8")));
   EXPECT_EQ(result.err, "wrote 3 QSOs to (standard output)\n");
   EXPECT_TRUE(test::FolderNames(work_).empty());
@@ -129,22 +122,22 @@ TEST_F(TavrinConvert, TheCodePageNamedReplacesTheSystemsForReadingAndWriting) {
       "2020-08-09,10:15:30,2020-08-09,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12,50,Gr\xFC\xDF"
       "e,\n";
   WriteFile(root_ / "latin.log", log);
-  const ProgramResult result = Run({"--codepage", "windows-1252", "-o", "-", "../latin.log"});
-  EXPECT_EQ(result.status, 0) << result.err;
+  const ProcessResult result = Run({"--codepage", "windows-1252", "-o", "-", "../latin.log"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "wrote 1 QSO to (standard output)\n");  // a log of one QSO converts
   EXPECT_TRUE(result.out.starts_with("WSJT-X ADIF Export\r\n"));
   EXPECT_NE(result.out.find("<comment:5>Gr\xFC\xDF"
                             "e<eor>\r\n"),
             std::string::npos);
-  const ProgramResult utf8 = Run({"--codepage=utf-8", "-o", "-", "-"}, {}, log);
+  const ProcessResult utf8 = Run({"--codepage=utf-8", "-o", "-", "-"}, {}, log);
   EXPECT_TRUE(utf8.out.starts_with("\xEF\xBB\xBFWSJT-X"));
 }
 
 TEST_F(TavrinConvert, AConversionErrorNamesTheFileAndLineAndWritesNothing) {
   WriteFile(root_ / "bad.log", kBadLog);
   WriteFile(work_ / "wsjtx_log.adi", "old content");
-  const ProgramResult result = Run({"../bad.log"});
-  EXPECT_EQ(result.status, 1);
+  const ProcessResult result = Run({"../bad.log"});
+  EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "tavrin-convert: ../bad.log:2: '24:00' is not a valid time.\n");
   EXPECT_EQ(test::ReadBytes(work_ / "wsjtx_log.adi"), "old content");
@@ -153,16 +146,16 @@ TEST_F(TavrinConvert, AConversionErrorNamesTheFileAndLineAndWritesNothing) {
 
 TEST_F(TavrinConvert, CheckListsEveryFailingRowAndWritesNothing) {
   WriteFile(root_ / "bad.log", kBadLog);
-  const ProgramResult bad = Run({"--check", "-o", "out.adi", "../bad.log"});
-  EXPECT_EQ(bad.status, 1);
+  const ProcessResult bad = Run({"--check", "-o", "out.adi", "../bad.log"});
+  EXPECT_EQ(bad.exit_code, 1);
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err,
             "tavrin-convert: ../bad.log:2: '24:00' is not a valid time.\n"
             "tavrin-convert: ../bad.log:4: Invalid argument to date encode.\n");
 
   WriteFile(root_ / "good.log", kLog);
-  const ProgramResult good = Run({"--check", "../good.log"});
-  EXPECT_EQ(good.status, 0) << good.err;
+  const ProcessResult good = Run({"--check", "../good.log"});
+  EXPECT_EQ(good.exit_code, 0) << good.err;
   EXPECT_EQ(good.out, "checked 3 QSOs, all convert\n");
   EXPECT_TRUE(test::FolderNames(work_).empty());
 }
@@ -188,8 +181,8 @@ TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
            "\". Is a directory.\n"},
   };
   for (const auto& c : cases) {
-    const ProgramResult result = Run(c.args);
-    EXPECT_EQ(result.status, 1) << c.err;
+    const ProcessResult result = Run(c.args);
+    EXPECT_EQ(result.exit_code, 1) << c.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
   }
@@ -210,8 +203,8 @@ TEST_F(TavrinConvert, WrongUsageExitsWithTwoAndWritesNothing) {
        "tavrin-convert: Unknown code page no-such-page."},
   };
   for (const auto& c : cases) {
-    const ProgramResult result = Run(c.args);
-    EXPECT_EQ(result.status, 2) << c.first_line;
+    const ProcessResult result = Run(c.args);
+    EXPECT_EQ(result.exit_code, 2) << c.first_line;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.first_line + "\nTry 'tavrin-convert --help' for more information.\n");
   }
@@ -219,13 +212,13 @@ TEST_F(TavrinConvert, WrongUsageExitsWithTwoAndWritesNothing) {
 }
 
 TEST_F(TavrinConvert, HelpAndVersionGoToStandardOutput) {
-  const ProgramResult help = Run({"--help"});
-  EXPECT_EQ(help.status, 0);
+  const ProcessResult help = Run({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: tavrin-convert [-o OUT]"));
   EXPECT_NE(help.out.find("Examples:"), std::string::npos);
   EXPECT_EQ(help.err, "");
-  const ProgramResult version = Run({"--version"});
-  EXPECT_EQ(version.status, 0);
+  const ProcessResult version = Run({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out, std::string("tavrin-convert ") + TAVRIN_VERSION + "\n");
 }
 

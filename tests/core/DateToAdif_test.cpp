@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/MessageOf.h"
 #include "Error.h"
 
 namespace tavrin {
@@ -15,12 +16,8 @@ struct DateCase {
 std::string Describe(TextView input) { return "input '" + Utf16ToUtf8(input) + "'"; }
 
 void ExpectFailure(TextView input, TextView message) {
-  try {
-    const Text result = DateToAdif(input);
-    ADD_FAILURE() << Describe(input) << " gave " << Utf16ToUtf8(result);
-  } catch (const ConversionError& error) {
-    EXPECT_EQ(error.message(), message) << Describe(input);
-  }
+  EXPECT_EQ(test::MessageOf<ConversionError>([&] { DateToAdif(input); }), Utf16ToUtf8(message))
+      << Describe(input);
 }
 
 TEST(DateToAdif, ConvertsDatesAtTheirFixedPositions) {

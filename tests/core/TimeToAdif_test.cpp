@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/MessageOf.h"
 #include "Error.h"
 
 namespace tavrin {
@@ -30,12 +31,9 @@ void ExpectTimes(const LocaleSettings& locale, std::initializer_list<TimeCase> c
 
 void ExpectNoTimes(const LocaleSettings& locale, std::initializer_list<TextView> inputs) {
   for (const TextView input : inputs) {
-    try {
-      const Text result = TimeToAdif(input, locale);
-      ADD_FAILURE() << Describe(input) << " gave " << Utf16ToUtf8(result);
-    } catch (const ConversionError& error) {
-      EXPECT_EQ(error.message(), u"'" + Text(input) + u"' is not a valid time");
-    }
+    EXPECT_EQ(test::MessageOf<ConversionError>([&] { TimeToAdif(input, locale); }),
+              "'" + Utf16ToUtf8(input) + "' is not a valid time")
+        << Describe(input);
   }
 }
 

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../support/AdiReader.h"
+#include "../support/CaseName.h"
 #include "../support/ProcessRun.h"
 #include "../support/TempDir.h"
 #include "Text.h"
@@ -87,85 +89,6 @@ std::vector<test::AdiRecord> ReadOwnOutput(const std::string& bytes) {
   return records.value_or(std::vector<test::AdiRecord>{});
 }
 
-TEST(HugeInput, A200MegabyteLineConverts) {
-  TempDir dir;
-  const std::size_t comment_size = 200u * 1000 * 1000;
-  std::string log = kPrefix;
-  log.reserve(comment_size + 200);
-  while (log.size() < sizeof(kPrefix) - 1 + comment_size) log += "tnx QSO 73 ";
-  log.resize(sizeof(kPrefix) - 1 + comment_size);
-  log += "x,Anna\n";
-  WriteBytes(dir / "wsjtx.log", log);
-  log.clear();
-  log.shrink_to_fit();
-
-  const auto conversion = Convert(dir, dir / "wsjtx.log");
-
-  ExpectNoCrash(conversion.result);
-  ASSERT_EQ(conversion.result.exit_code, 0) << conversion.result.err;
-  const auto records = ReadOwnOutput(conversion.output);
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].at("comment").size(), comment_size + 1);
-  EXPECT_TRUE(records[0].at("name") == u"Anna");
-  ExpectMemoryWithin(conversion.result, fs::file_size(dir / "wsjtx.log"), 12);
-}
-
-TEST(HugeInput, ALineOfAMillionCommasConverts) {
-  TempDir dir;
-  WriteBytes(dir / "wsjtx.log",
-             std::string(kPrefix) + "tnx,Anna" + std::string(1000000, ',') + "\n");
-
-  const auto conversion = Convert(dir, dir / "wsjtx.log");
-
-  ExpectNoCrash(conversion.result);
-  ASSERT_EQ(conversion.result.exit_code, 0) << conversion.result.err;
-  const auto records = ReadOwnOutput(conversion.output);
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_TRUE(records[0].at("comment") == u"tnx");
-  EXPECT_TRUE(records[0].at("name") == u"Anna");
-  EXPECT_EQ(records[0].count("prop_mode"), 0u);
-  ExpectMemoryWithin(conversion.result, fs::file_size(dir / "wsjtx.log"), 200);
-}
-
-TEST(HugeInput, AMillionNestedQuotesConvert) {
-  TempDir dir;
-  // The opening quote, 499 999 doubled quotes and the closing quote: a field of quotes.
-  WriteBytes(dir / "wsjtx.log", std::string(kPrefix) + std::string(1000000, '"') + ",Anna\n");
-
-  const auto conversion = Convert(dir, dir / "wsjtx.log");
-
-  ExpectNoCrash(conversion.result);
-  ASSERT_EQ(conversion.result.exit_code, 0) << conversion.result.err;
-  const auto records = ReadOwnOutput(conversion.output);
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_TRUE(records[0].at("comment") == Text(499999, u'"'));
-  EXPECT_TRUE(records[0].at("name") == u"Anna");
-  ExpectMemoryWithin(conversion.result, fs::file_size(dir / "wsjtx.log"), 200);
-}
-
-TEST(HugeInput, AMillionLinesOfQuotesAndCommasConvertOrAreRefused) {
-  TempDir dir;
-  std::string log;
-  for (int i = 0; i < 1000000; ++i) log += i % 2 == 0 ? "\"\"\",\"\r\n" : ",\",,\r\n";
-  WriteBytes(dir / "wsjtx.log", log);
-
-  const auto conversion = Convert(dir, dir / "wsjtx.log");
-
-  ExpectNoCrash(conversion.result);
-  EXPECT_EQ(conversion.result.exit_code, 1);
-  EXPECT_EQ(conversion.result.err, "tavrin-convert: " + (dir / "wsjtx.log").string() +
-                                       ":1: '' is not a valid integer value.\n");
-  EXPECT_EQ(conversion.output, "");
-  ExpectMemoryWithin(conversion.result, log.size(), 60);
-}
-
-struct RefusedCase {
-  const char* name;
-  std::string bytes;
-  std::string message;  // after "tavrin-convert: " and, for conversion errors, "FILE:LINE: "
-  int line;             // 0 for errors that are not tied to a line
-};
-
 std::string TinyPng() {
   // An 8-bit grey 1x1 image: signature, IHDR, one IDAT with a stored deflate block, IEND.
   auto crc32 = [](const std::string& data) {
@@ -189,49 +112,135 @@ std::string TinyPng() {
          chunk("IEND", "");
 }
 
-TEST(HostileInput, FilesThatAreNotLogsAreRefusedWithAClearMessage) {
-  std::vector<RefusedCase> cases = {
-      {"an executable", ReadBytes("/bin/true"), "'' is not a valid integer value.", 1},
-      {"an image", TinyPng(), "'' is not a valid integer value.", 1},
-      {"a UTF-16 mark and one byte", std::string("\xFF\xFE\x41", 3),
-       "No mapping for the Unicode character exists in the target multi-byte code page.", 0},
-      {"a file that begins with NUL", std::string("\0", 1) + kLine + kLine,
-       "List index out of bounds (0)", 0},
-  };
-  const fs::path run_log = fs::path(TAVRIN_CORPUS_DIR) / "fahadh4ilyas_Auto-WSJT-X_1.log";
-  if (fs::exists(run_log)) {
-    cases.push_back(
-        {"a program's run log", ReadBytes(run_log), "'] ' is not a valid integer value.", 1});
-  }
-  for (const RefusedCase& refused : cases) {
-    SCOPED_TRACE(refused.name);
-    TempDir dir;
-    WriteBytes(dir / "wsjtx.log", refused.bytes);
-    const auto conversion = Convert(dir, dir / "wsjtx.log", "windows-1252");
-    ExpectNoCrash(conversion.result);
-    EXPECT_EQ(conversion.result.exit_code, 1);
-    const std::string where =
-        refused.line > 0 ? (dir / "wsjtx.log").string() + ":" + std::to_string(refused.line) + ": "
-                         : std::string();
-    EXPECT_EQ(conversion.result.err, "tavrin-convert: " + where + refused.message + "\n");
-    EXPECT_FALSE(fs::exists(dir / "wsjtx_log.adi"));
-  }
+constexpr std::size_t kHugeComment = 200u * 1000 * 1000;
+
+std::string HugeLine() {
+  std::string log = kPrefix;
+  log.reserve(kHugeComment + 200);
+  while (log.size() < sizeof(kPrefix) - 1 + kHugeComment) log += "tnx QSO 73 ";
+  log.resize(sizeof(kPrefix) - 1 + kHugeComment);
+  return log + "x,Anna\n";
 }
 
-TEST(HostileInput, NulBytesEndTheText) {
-  TempDir dir;
-  WriteBytes(dir / "wsjtx.log",
-             std::string(kLine) + kPrefix + std::string("ab\0cd,Anna\r\n", 12) + kLine);
+std::string LinesOfQuotesAndCommas() {
+  std::string log;
+  for (int i = 0; i < 1000000; ++i) log += i % 2 == 0 ? "\"\"\",\"\r\n" : ",\",,\r\n";
+  return log;
+}
 
-  const auto conversion = Convert(dir, dir / "wsjtx.log");
+// A program's own run log from the corpus of real logs, when the corpus is there.
+std::optional<std::string> ProgramRunLog() {
+  const fs::path run_log = fs::path(TAVRIN_CORPUS_DIR) / "fahadh4ilyas_Auto-WSJT-X_1.log";
+  if (!fs::exists(run_log)) return std::nullopt;
+  return ReadBytes(run_log);
+}
+
+constexpr char kNotAnInteger[] = "'' is not a valid integer value.";
+
+struct HostileCase {
+  const char* name;
+  std::optional<std::string> (*log)();  // made when the case runs; nullopt: not to be had here
+  const char* code_page;
+  // Converted: the number of records and a check of the last one. Refused: no records, the
+  // message after "tavrin-convert: " and the line it names (0 for failures of no line).
+  std::size_t records;
+  void (*check_last)(const test::AdiRecord& last);
+  std::string message;
+  int line;
+  long memory_times;  // the peak memory's bound in times the log's size; 0: not checked
+};
+
+const HostileCase kHostileCases[] = {
+    {"a 200 MB line", []() -> std::optional<std::string> { return HugeLine(); }, "utf-8", 1,
+     [](const test::AdiRecord& last) {
+       EXPECT_EQ(last.at("comment").size(), kHugeComment + 1);
+       EXPECT_TRUE(last.at("name") == u"Anna");
+     },
+     "", 0, 12},
+    {"a line of a million commas",
+     []() -> std::optional<std::string> {
+       return std::string(kPrefix) + "tnx,Anna" + std::string(1000000, ',') + "\n";
+     },
+     "utf-8", 1,
+     [](const test::AdiRecord& last) {
+       EXPECT_TRUE(last.at("comment") == u"tnx");
+       EXPECT_TRUE(last.at("name") == u"Anna");
+       EXPECT_EQ(last.count("prop_mode"), 0u);
+     },
+     "", 0, 200},
+    // The opening quote, 499 999 doubled quotes and the closing quote: a field of quotes.
+    {"a million nested quotes",
+     []() -> std::optional<std::string> {
+       return std::string(kPrefix) + std::string(1000000, '"') + ",Anna\n";
+     },
+     "utf-8", 1,
+     [](const test::AdiRecord& last) {
+       EXPECT_TRUE(last.at("comment") == Text(499999, u'"'));
+       EXPECT_TRUE(last.at("name") == u"Anna");
+     },
+     "", 0, 200},
+    {"NUL bytes, which end the text of their line",
+     []() -> std::optional<std::string> {
+       return std::string(kLine) + kPrefix + std::string("ab\0cd,Anna\r\n", 12) + kLine;
+     },
+     "utf-8", 2,
+     [](const test::AdiRecord& last) {
+       EXPECT_TRUE(last.at("comment") == u"ab");
+       EXPECT_EQ(last.count("name"), 0u);
+     },
+     "", 0, 0},
+    {"a million lines of quotes and commas",
+     []() -> std::optional<std::string> { return LinesOfQuotesAndCommas(); }, "utf-8", 0, nullptr,
+     kNotAnInteger, 1, 60},
+    {"an executable", []() -> std::optional<std::string> { return ReadBytes("/bin/true"); },
+     "windows-1252", 0, nullptr, kNotAnInteger, 1, 0},
+    {"an image", []() -> std::optional<std::string> { return TinyPng(); }, "windows-1252", 0,
+     nullptr, kNotAnInteger, 1, 0},
+    {"a UTF-16 mark and one byte",
+     []() -> std::optional<std::string> { return std::string("\xFF\xFE\x41", 3); }, "windows-1252",
+     0, nullptr, "No mapping for the Unicode character exists in the target multi-byte code page.",
+     0, 0},
+    {"a file that begins with NUL",
+     []() -> std::optional<std::string> { return std::string("\0", 1) + kLine + kLine; },
+     "windows-1252", 0, nullptr, "List index out of bounds (0)", 0, 0},
+    {"a program's run log", ProgramRunLog, "windows-1252", 0, nullptr,
+     "'] ' is not a valid integer value.", 1, 0},
+};
+
+class HostileFile : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileFile, IsConvertedOrRefusedWithAClearMessage) {
+  const HostileCase& c = GetParam();
+  TempDir dir;
+  const fs::path log = dir / "wsjtx.log";
+  {
+    std::optional<std::string> bytes = c.log();
+    if (!bytes) GTEST_SKIP() << "not available here";
+    WriteBytes(log, *bytes);
+  }
+
+  const auto conversion = Convert(dir, log, c.code_page);
 
   ExpectNoCrash(conversion.result);
-  ASSERT_EQ(conversion.result.exit_code, 0) << conversion.result.err;
-  const auto records = ReadOwnOutput(conversion.output);
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_TRUE(records[1].at("comment") == u"ab");
-  EXPECT_EQ(records[1].count("name"), 0u);
+  if (c.records > 0) {
+    ASSERT_EQ(conversion.result.exit_code, 0) << conversion.result.err;
+    const auto records = ReadOwnOutput(conversion.output);
+    ASSERT_EQ(records.size(), c.records);
+    c.check_last(records.back());
+  } else {
+    EXPECT_EQ(conversion.result.exit_code, 1);
+    const std::string where =
+        c.line > 0 ? log.string() + ":" + std::to_string(c.line) + ": " : std::string();
+    EXPECT_EQ(conversion.result.err, "tavrin-convert: " + where + c.message + "\n");
+    EXPECT_FALSE(fs::exists(dir / "wsjtx_log.adi"));
+  }
+  if (c.memory_times > 0) {
+    ExpectMemoryWithin(conversion.result, fs::file_size(log), c.memory_times);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileFile, testing::ValuesIn(kHostileCases),
+                         test::NamedBy<&HostileCase::name>{});
 
 std::string Utf16Le(TextView text) {
   std::string bytes = "\xFF\xFE";

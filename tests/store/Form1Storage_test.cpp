@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,25 @@ class Form1StorageTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_COMPARE(form.frameGeometry(), frame);
+    QVERIFY(dialogs_.boxes.empty());
+  }
+
+  void makesTheSettingsFolderAtTheFirstSave() {
+    TempDir dir;
+    const auto config = dir / "config";
+    const auto file = config / "Tavrin" / "Progs.ini";
+    {
+      TForm1 form(dialogs_, tavrin::CodePage::System());
+      form.FormStorage1->SetIniFileName(file);
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      QVERIFY(!std::filesystem::exists(config));  // reading makes nothing
+      QVERIFY(form.close());
+    }
+    QVERIFY(ReadBytes(file).starts_with("[TForm1]\nFormVersion=0\n"));
+    for (const auto& folder : {config, config / "Tavrin"}) {
+      QCOMPARE(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+    }
     QVERIFY(dialogs_.boxes.empty());
   }
 

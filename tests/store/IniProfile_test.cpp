@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "../support/MessageOf.h"
 #include "../support/TempDir.h"
-#include "Error.h"
 
 namespace tavrin {
 namespace {
@@ -93,12 +93,7 @@ TEST(IniProfile, WriteGoesThroughASymbolicLinkAndKeepsPermissions) {
 }
 
 std::string WriteError(const fs::path& file) {
-  try {
-    WriteProfileString(file, u"TForm1", u"FormVersion", u"0");
-  } catch (const Error& error) {
-    return Utf8(error.message());
-  }
-  return "no error";
+  return test::MessageOf([&] { WriteProfileString(file, u"TForm1", u"FormVersion", u"0"); });
 }
 
 TEST(IniProfile, FailedWriteNamesTheFullPathAndChangesNothing) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/MessageOf.h"
 #include "../support/TempDir.h"
-#include "Error.h"
 
 namespace tavrin {
 namespace {
@@ -254,12 +254,9 @@ TEST_F(PlacementStoreTest, FailedSaveRaisesAtClosingAndAgainAtDestruction) {
   store.Restore();
   const std::string expected = "Unable to write to " + file.string();
   for (const bool closing : {true, false}) {
-    try {
-      closing ? store.SaveAtClosing() : store.SaveAtDestruction();
-      ADD_FAILURE() << "no error, closing " << closing;
-    } catch (const Error& error) {
-      EXPECT_EQ(Utf16ToUtf8(error.message()), expected);
-    }
+    EXPECT_EQ(test::MessageOf([&] { closing ? store.SaveAtClosing() : store.SaveAtDestruction(); }),
+              expected)
+        << "closing " << closing;
     EXPECT_FALSE(store.Saved());
   }
   EXPECT_EQ(ReadBytes(dir_ / "plain"), "not a folder");

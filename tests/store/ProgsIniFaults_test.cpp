@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/MessageOf.h"
 #include "../support/SmallTmpfs.h"
 #include "../support/TempDir.h"
-#include "Error.h"
 #include "IniProfile.h"
 
 namespace tavrin {
@@ -36,12 +36,7 @@ void FillDisk(const fs::path& disk, bool inodes) {
 }
 
 std::string WriteError(const fs::path& file, TextView key, TextView value) {
-  try {
-    WriteProfileString(file, u"TForm1", key, value);
-  } catch (const Error& error) {
-    return error.what();
-  }
-  return "no error";
+  return test::MessageOf([&] { WriteProfileString(file, u"TForm1", key, value); });
 }
 
 TEST(ProgsIniFaults, AFullDiskLeavesTheFileAsItWas) {

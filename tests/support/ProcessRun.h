@@ -6,13 +6,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,29 +32,53 @@ struct ProcessResult {
 
 struct ProcessOptions {
   std::filesystem::path cwd;          // empty: the current folder
-  std::vector<std::string> env;       // NAME=VALUE entries set in the child
+  std::vector<std::string> env;       // NAME=VALUE: the child's whole environment (see below)
+  std::string input;                  // what the child reads from standard input
   std::chrono::seconds timeout{300};  // a guard against hangs, not a measure
 };
 
+// `args[0]` is the program's path. The child starts from an empty environment, so that the
+// caller's locale, home and data folders never reach it; only the sanitizers' options are
+// passed on, so that an instrumented build checks the child as it checks the tests.
 inline ProcessResult RunProcess(const std::vector<std::string>& args,
                                 const ProcessOptions& options = {}) {
+  std::vector<std::string> env = options.env;
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
+  // Everything the child needs is made before the fork, so that it only calls system calls.
+  std::vector<char*> argv, envp;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+
+  // Standard input is an unnamed file, so that no pipe has to be fed while output is read.
+  const int in = ::memfd_create("stdin", MFD_CLOEXEC);
+  if (in < 0) throw std::runtime_error("memfd_create failed");
+  for (std::size_t done = 0; done < options.input.size();) {
+    const ssize_t n = ::write(in, options.input.data() + done, options.input.size() - done);
+    if (n <= 0) throw std::runtime_error("cannot write the child's input");
+    done += static_cast<std::size_t>(n);
+  }
+  ::lseek(in, 0, SEEK_SET);
+
   int out_pipe[2];
   int err_pipe[2];
-  if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe2 failed");
+  }
   const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    ::dup2(in, 0);
     ::dup2(out_pipe[1], 1);
     ::dup2(err_pipe[1], 2);
-    const int null_in = ::open("/dev/null", O_RDONLY);
-    ::dup2(null_in, 0);
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(126);
-    for (const std::string& entry : options.env) ::putenv(const_cast<char*>(entry.c_str()));
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  ::close(in);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
 
@@ -87,7 +114,8 @@ inline ProcessResult RunProcess(const std::vector<std::string>& args,
   }
   int status = 0;
   rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
   result.peak_rss_kb = usage.ru_maxrss;
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

@@ -23,10 +23,8 @@ class TempDir {
     path_ = pattern;
   }
   ~TempDir() {
+    Unlock(path_);
     std::error_code ignored;
-    // A test may have taken the folder's write permission away.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
   }
   TempDir(const TempDir&) = delete;
@@ -39,6 +37,18 @@ class TempDir {
   std::filesystem::path Write(std::string_view name, std::string_view bytes) const;
 
  private:
+  // A test may have taken the write or search permission of a folder away, which would keep
+  // its entries from being removed by a user other than root.
+  static void Unlock(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, error);
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+      if (it->is_directory(error) && !it->is_symlink(error)) Unlock(it->path());
+    }
+  }
+
   std::filesystem::path path_;
 };
 

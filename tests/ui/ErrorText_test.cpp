@@ -33,49 +33,6 @@ class ErrorTextTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void FullStopRule_data() {
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("letter") << "'24:00' is not a valid time"
-                            << "'24:00' is not a valid time.";
-    QTest::newRow("digit") << "code 5"
-                           << "code 5.";
-    QTest::newRow("colon") << "Reason:"
-                           << "Reason:.";
-    QTest::newRow("question mark") << "Why?"
-                                   << "Why?.";
-    QTest::newRow("slash") << "/tmp/"
-                           << "/tmp/.";
-    QTest::newRow("full stop") << "Done."
-                               << "Done.";
-    QTest::newRow("parenthesis") << "List index out of bounds (0)"
-                                 << "List index out of bounds (0)";
-    QTest::newRow("apostrophe") << "'x'"
-                                << "'x'";
-    QTest::newRow("quotation mark") << "\"x\""
-                                    << "\"x\"";
-    QTest::newRow("exclamation mark") << "Stop!"
-                                      << "Stop!";
-    QTest::newRow("hyphen") << "a-"
-                            << "a-";
-    QTest::newRow("comma") << "a,"
-                           << "a,";
-    QTest::newRow("blank") << "a "
-                           << "a ";
-    QTest::newRow("empty") << ""
-                           << "";
-    QTest::newRow("non-ASCII letter")
-        << QString::fromUtf8("Fehler ä") << QString::fromUtf8("Fehler ä.");
-    QTest::newRow("beyond BMP") << QString::fromUtf8("x \U0001F600")
-                                << QString::fromUtf8("x \U0001F600.");
-  }
-
-  void FullStopRule() {
-    QFETCH(QString, message);
-    QFETCH(QString, text);
-    QCOMPARE(ErrorBoxText(message), text);
-  }
-
   void FailureMessages() {
     QCOMPARE(FailureMessage(Thrown(Error(u"Stream write error"))),
              QStringLiteral("Stream write error"));

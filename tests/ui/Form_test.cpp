@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "../support/MessageOf.h"
 #include "Error.h"
 #include "FakeUserDialogs.h"
 #include "FileDialog.h"
@@ -120,8 +121,6 @@ class FormTest : public QObject {
 
     QCOMPARE(form.OpenDialog1->FileName(), QString());
     QCOMPARE(form.SaveDialog1->FileName(), QStringLiteral("wsjtx_log.adi"));
-    QCOMPARE(form.IniFileName(),
-             QCoreApplication::applicationDirPath() + QStringLiteral("/Progs.ini"));
   }
 
   // The title row and the selected rows are painted with their gradients, top to bottom.
@@ -211,13 +210,9 @@ class FormTest : public QObject {
     const QString missing = temp_->filePath(QStringLiteral("missing.log"));
     dialogs_->answers = {kFixtureLog, missing};
     form.btnOpenClick();
-    try {
-      form.btnOpenClick();
-      QFAIL("opening a missing file did not fail");
-    } catch (const Error& failure) {
-      QVERIFY(QString::fromStdU16String(failure.message())
-                  .startsWith("Cannot open file \"" + missing + "\". "));
-    }
+    const QString message =
+        QString::fromStdString(tavrin::test::MessageOf([&] { form.btnOpenClick(); }));
+    QVERIFY2(message.startsWith("Cannot open file \"" + missing + "\". "), qPrintable(message));
     QCOMPARE(form.Table().RowCount(), kFixtureQsos + 1);
     QCOMPARE(form.AdvStringGrid1->model()->rowCount(), kFixtureQsos);
     QCOMPARE(form.OpenDialog1->FileName(), missing);

@@ -1,5 +1,7 @@
 #include "PlacementStore.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <optional>
 #include <string>
@@ -55,6 +57,15 @@ std::vector<TextView> SplitWords(TextView text) {
 int WordOr(const std::vector<TextView>& words, std::size_t index, int fallback) {
   if (index >= words.size()) return fallback;
   return ParseWholeNumber(words[index]).value_or(fallback);
+}
+
+// Makes the missing folders of `folder`, private to the user as the XDG rules ask. A folder
+// that cannot be made is left for the first write to report as the file's write error.
+void MakeFolders(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (folder.empty() || std::filesystem::exists(folder, error) || error) return;
+  MakeFolders(folder.parent_path());
+  ::mkdir(folder.c_str(), 0700);
 }
 
 Text Number(int value) { return Ascii(std::to_string(value)); }
@@ -124,6 +135,7 @@ void PlacementStore::SaveAtDestruction() {
 
 void PlacementStore::Save(bool destroying) {
   if (!restored_) return;
+  MakeFolders(file_.parent_path());
   Write(kFormVersion, u"0");
   WindowPlacement placement = window_.Placement();
   if (window_.IsApplicationMinimized()) placement.showCmd = kShowMinimized;

@@ -9,7 +9,7 @@ namespace tavrin {
 
 // Keeps a window's position and size in one section of an ini file: restores them when the
 // window is first shown and saves them when it closes, or at its destruction when the save
-// at closing did not complete.
+// at closing did not complete. A save makes the file's folder when it is missing.
 class PlacementStore {
  public:
   PlacementStore(PlacementWindow& window, Text section);
@@ -24,7 +24,6 @@ class PlacementStore {
   // When the window is destroyed; saves only when no save completed since the restore.
   void SaveAtDestruction();
 
-  bool Restored() const noexcept { return restored_; }
   bool Saved() const noexcept { return saved_; }
 
  private:

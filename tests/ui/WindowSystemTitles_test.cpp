@@ -1,0 +1,140 @@
+// The captions as the window system receives them. Qt may add text to a title on its way to
+// the window system, which QWidget::windowTitle() never shows, so these tests run on an X
+// server (under xvfb-run) and read each window's _NET_WM_NAME back from the server.
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "CodePage.h"
+#include "Error.h"
+#include "QtUserDialogs.h"
+#include "TavrinApplication.h"
+#include "Unit1.h"
+#include "VisualStyle.h"
+
+namespace tavrin::ui::test {
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  const xcb_intern_atom_cookie_t cookie =
+      xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+      xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// The window's _NET_WM_NAME as the X server holds it. Asked on Qt's own connection, so the
+// request follows every title Qt has sent.
+QString WindowSystemTitle(const QWidget& widget) {
+  const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || widget.windowHandle() == nullptr) return QStringLiteral("(no X window)");
+  xcb_connection_t* connection = x11->connection();
+  const xcb_get_property_cookie_t cookie =
+      xcb_get_property(connection, 0, static_cast<xcb_window_t>(widget.windowHandle()->winId()),
+                       Atom(connection, "_NET_WM_NAME"), Atom(connection, "UTF8_STRING"), 0, 1024);
+  std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+      xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+  if (!reply) return QStringLiteral("(no reply)");
+  return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                           xcb_get_property_value_length(reply.get()));
+}
+
+struct Titles {
+  QString own;       // the widget's
+  QString received;  // the window system's
+};
+
+// Runs `show`, which opens a modal window and returns once it is closed, and gives the titles
+// of that window; it is closed as soon as they are read.
+Titles TitlesOfModal(const std::function<void()>& show) {
+  Titles titles{{}, QStringLiteral("(no modal window)")};
+  QTimer poll;
+  int tries = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    const bool ready = dialog != nullptr && dialog->windowHandle() != nullptr &&
+                       dialog->windowHandle()->isExposed();
+    if (!ready && ++tries < 500) return;
+    poll.stop();
+    if (dialog == nullptr) return;
+    titles = {dialog->windowTitle(), WindowSystemTitle(*dialog)};
+    dialog->reject();
+  });
+  poll.start(10);
+  show();
+  return titles;
+}
+
+}  // namespace
+
+class WindowSystemTitlesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(qApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr,
+             "needs the xcb platform on an X server");
+    // The executable's name is in lower case, as a copy installed as "tavrin" would be.
+    QCOMPARE(TavrinApplication::Instance()->Title(), QStringLiteral("tavrin_titles_tests"));
+  }
+
+  void MainWindow() {
+    TForm1 form(dialogs_, CodePage::System());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(WindowSystemTitle(form), QStringLiteral("Tavrin"));
+  }
+
+  void NothingToConvertBox() {
+    TForm1 form(dialogs_, CodePage::System());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(TitlesOfModal([&] { form.btnSaveClick(); }).received, QStringLiteral("Warning"));
+  }
+
+  void StyleMissingBox() {
+    const auto apply = [&] { ApplyStartupStyle(*qApp, dialogs_, QStringLiteral("Nothing")); };
+    QCOMPARE(TitlesOfModal(apply).received, QStringLiteral("Error"));
+  }
+
+  void ErrorBox() {
+    TForm1 form(dialogs_, CodePage::System());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto failure = std::make_exception_ptr(Error(u"Stream write error"));
+    const auto show = [&] { TavrinApplication::Instance()->ShowErrorBox(failure); };
+    QCOMPARE(TitlesOfModal(show).received, QStringLiteral("tavrin_titles_tests"));
+  }
+
+  void FileDialogs() {
+    // Their captions are Qt's own ("Open", "Save As"), and reach the window system unchanged.
+    for (const auto kind : {FileDialogRequest::Kind::Open, FileDialogRequest::Kind::Save}) {
+      const Titles titles = TitlesOfModal([&] {
+        dialogs_.RunFileDialog(nullptr, {kind, {QStringLiteral("All files (*)")}, {}, {}});
+      });
+      QVERIFY(!titles.own.isEmpty());
+      QCOMPARE(titles.received, titles.own);
+    }
+  }
+
+ private:
+  QtUserDialogs dialogs_;
+};
+
+}  // namespace tavrin::ui::test
+
+int main(int argc, char** argv) {
+  tavrin::ui::TavrinApplication application(argc, argv);
+  tavrin::ui::test::WindowSystemTitlesTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "WindowSystemTitles_test.moc"

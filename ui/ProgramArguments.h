@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrin::ui {
+
+// What the window program was asked at start: `Tavrin [LOG]`.
+struct ProgramArguments {
+  enum class Action { Run, Help, Version, WrongUsage };
+
+  Action action = Action::Run;
+  std::optional<std::string> log;  // Run: the log to open at start
+  std::string problem;             // WrongUsage: what is wrong, for the error stream
+
+  bool operator==(const ProgramArguments&) const = default;
+};
+
+// Reads the arguments that follow the program's name. "--" ends the options, so that a log
+// whose name begins with "-" can be given.
+ProgramArguments ParseProgramArguments(const std::vector<std::string>& args);
+
+// The text of --help and of --version.
+std::string ProgramUsage();
+std::string ProgramVersion();
+
+}  // namespace tavrin::ui
