@@ -16,6 +16,7 @@
 #include "CodePageEncoder.h"
 #include "Error.h"
 #include "FileError.h"
+#include "FullStop.h"
 #include "LocaleSettings.h"
 #include "LogLineReader.h"
 #include "LogReader.h"
@@ -29,12 +30,6 @@ constexpr char kUsageHint[] = "Try 'tavrin-convert --help' for more information.
 // The names the messages use for "-".
 std::string ShownInput(const std::string& log) { return log == "-" ? "(standard input)" : log; }
 std::string ShownOutput(const std::string& out) { return out == "-" ? "(standard output)" : out; }
-
-Text WithFullStop(TextView message) {
-  Text text(message);
-  if (!text.empty() && text.back() > u'.') text.push_back(u'.');
-  return text;
-}
 
 // Writes messages to the error stream in the system's code page, as the terminal expects.
 class Messages {
