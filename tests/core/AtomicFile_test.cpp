@@ -216,5 +216,72 @@ TEST_F(AtomicFileTest, APipeIsWrittenInPlaceNotReplaced) {
   EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"pipe"});
 }
 
+// The bytes go into a hidden neighbour as they are written; the target changes only at the
+// commit, and a file never committed leaves nothing behind.
+TEST_F(AtomicFileTest, StreamsIntoATemporaryNeighbourThatOnlyTheCommitRenames) {
+  const fs::path target = folder_ / "wsjtx_log.adi";
+  MakeFile(target, "old");
+  {
+    AtomicFile out(target);
+    EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"wsjtx_log.adi"});
+    out.Write("new ");
+    out.Write("bytes");
+    const std::vector<std::string> names = test::FolderNames(folder_);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(names[0].starts_with(".wsjtx_log.adi.") && names[0].ends_with(".tmp")) << names[0];
+    EXPECT_EQ(test::ReadBytes(target), "old");
+  }
+  EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"wsjtx_log.adi"});
+  EXPECT_EQ(test::ReadBytes(target), "old");
+
+  AtomicFile out(target);
+  out.Write("new bytes");
+  out.Commit();
+  EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"wsjtx_log.adi"});
+  EXPECT_EQ(test::ReadBytes(target), "new bytes");
+}
+
+TEST_F(AtomicFileTest, APipeGetsNothingBeforeTheCommit) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0);
+  const std::string name = "/proc/self/fd/" + std::to_string(ends[1]);
+  char buffer[64];
+  {
+    AtomicFile out(name);
+    out.Write("never");
+  }
+  EXPECT_EQ(read(ends[0], buffer, sizeof buffer), -1);
+  AtomicFile out(name);
+  out.Write("all ");
+  EXPECT_EQ(read(ends[0], buffer, sizeof buffer), -1);
+  out.Write("at once");
+  out.Commit();
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(read(ends[0], buffer, sizeof buffer))),
+            "all at once");
+  close(ends[0]);
+  close(ends[1]);
+}
+
+// Only where the folder refuses new files, and only with the fallback, is the file rewritten in
+// place, once the whole output is ready.
+TEST_F(AtomicFileTest, AFolderThatRefusesNewFilesFailsOrIsRewrittenInPlace) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may create files in any folder";
+  const fs::path file = folder_ / "Progs.ini";
+  MakeFile(file, "a much longer old content");
+  ASSERT_EQ(chmod(folder_.c_str(), 0555), 0);
+  EXPECT_EQ(MessageOf([&] { WriteFileAtomically(file, "new"); }),
+            u"Cannot create file \"" + Utf8ToUtf16(file.string()) + u"\". Permission denied");
+  EXPECT_EQ(test::ReadBytes(file), "a much longer old content");
+  {
+    AtomicFile out(file, AtomicFile::Fallback::kRewriteInPlace);
+    out.Write("new");
+    EXPECT_EQ(test::ReadBytes(file), "a much longer old content");
+    out.Commit();
+  }
+  chmod(folder_.c_str(), 0755);
+  EXPECT_EQ(test::ReadBytes(file), "new");
+  EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"Progs.ini"});
+}
+
 }  // namespace
 }  // namespace tavrin
