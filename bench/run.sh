@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds Tavrin in Release, generates logs of 10 000, 100 000 and 1 000 000 QSOs and measures:
-# tavrin-convert on each (median of RUNS runs, peak resident memory), the reference pass
-# `iconv -f UTF-8 -t UTF-16LE` on the largest log, the window's open of the largest log (when
+# tavrin-convert on each (median of RUNS runs, peak resident memory), in UTF-8 and in
+# windows-1252, to a file and to /dev/null; the reference pass `iconv -f UTF-8 -t UTF-16LE`
+# on the largest log, to a file and to /dev/null; the window's open of the largest log (when
 # the window is built) and the micro-benchmarks of the core. It also checks the conversion of
 # the 100 000-QSO log against the stored golden hash.
 #
 #   bench/run.sh            # everything, 5 runs each
 #   RUNS=9 bench/run.sh     # more runs
 #   SIZES="10000 100000" MICRO=0 WINDOW=0 bench/run.sh
+#   CONVERT=/path/to/tavrin-convert bench/run.sh   # another build of the converter, the same logs
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
@@ -20,7 +22,7 @@ command -v iconv >/dev/null || { echo "iconv is missing" >&2; exit 1; }
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_TESTS=OFF \
   >/dev/null
 cmake --build "$build" --parallel "$(nproc)" >/dev/null
-convert=$build/cli/tavrin-convert
+convert=${CONVERT:-$build/cli/tavrin-convert}
 mkdir -p "$data"
 
 # Runs a command RUNS times and prints "median_wall_seconds peak_kib median_cpu_seconds". The
@@ -43,17 +45,15 @@ measure() {
     "$(printf '%s\n' "${cpus[@]}" | sort -g | sed -n "${middle}p")"
 }
 
-# The converter reads and writes UTF-8, so the non-ASCII names pass unchanged.
-convert_log=("$convert" --codepage utf-8 -o)
-
 for n in 1 $sizes; do
   [[ -s $data/wsjtx-$n.log ]] || "$build/bench/tavrin-genlog" "$n" >"$data/wsjtx-$n.log"
 done
 
 # The golden conversion: the generator is deterministic, so the output must not change while
-# the code is optimised.
+# the code is optimised. The converter reads and writes UTF-8, so the non-ASCII names pass
+# unchanged.
 if [[ " $sizes " == *" 100000 "* ]]; then
-  "${convert_log[@]}" "$data/golden.adi" "$data/wsjtx-100000.log" >/dev/null
+  "$convert" --codepage utf-8 -o "$data/golden.adi" "$data/wsjtx-100000.log" >/dev/null
   golden=$(sha256sum "$data/golden.adi" | cut -d' ' -f1)
   stored=$(cut -d' ' -f1 "$root/bench/golden.sha256" 2>/dev/null || true)
   if [[ $golden == "$stored" ]]; then
@@ -65,54 +65,56 @@ fi
 
 results=()
 # A log of one QSO gives the fixed cost: starting the process, ICU and, for a file, creating
-# and flushing it. The net time per QSO leaves it out. Each size is converted to a file and,
-# like the reference pass, to /dev/null (no file, no flush to disk).
+# and flushing it. The net time per QSO leaves it out. Each size is converted to a file (which
+# the converter flushes to disk) and, through standard output, to /dev/null.
 for n in 1 $sizes; do
   log=$data/wsjtx-$n.log
-  measure "${convert_log[@]}" "$data/out-$n.adi" "$log" >"$data/measure.txt"
-  read -r seconds kib cpu <"$data/measure.txt"
-  results+=("tavrin-convert $n $(stat -c %s "$log") $seconds $kib $cpu")
-  measure "$convert" --codepage utf-8 -o - "$log" >"$data/measure.txt"
-  read -r seconds kib cpu <"$data/measure.txt"
-  results+=("convert-to-null $n $(stat -c %s "$log") $seconds $kib $cpu")
+  for page in utf-8 windows-1252; do
+    measure "$convert" --codepage "$page" -o "$data/out-$n.adi" "$log" >"$data/measure.txt"
+    read -r seconds kib cpu <"$data/measure.txt"
+    results+=("$page-file $n $(stat -c %s "$log") $seconds $kib $cpu")
+    measure "$convert" --codepage "$page" -o - "$log" >"$data/measure.txt"
+    read -r seconds kib cpu <"$data/measure.txt"
+    results+=("$page-null $n $(stat -c %s "$log") $seconds $kib $cpu")
+  done
 done
 largest=${sizes##* }
 log=$data/wsjtx-$largest.log
+measure iconv -f UTF-8 -t UTF-16LE -o "$data/iconv.out" "$log" >"$data/measure.txt"
+read -r seconds kib cpu <"$data/measure.txt"
+results+=("iconv-file $largest $(stat -c %s "$log") $seconds $kib $cpu")
 measure iconv -f UTF-8 -t UTF-16LE "$log" >"$data/measure.txt"
 read -r seconds kib cpu <"$data/measure.txt"
-results+=("iconv-reference $largest $(stat -c %s "$log") $seconds $kib $cpu")
+results+=("iconv-null $largest $(stat -c %s "$log") $seconds $kib $cpu")
 
 echo
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)," \
   "load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "median of $runs runs; wall time of the whole process, start-up included;"
-echo "tavrin-convert writes a file (flushed to disk), convert-to-null writes to /dev/null"
+echo "-file writes a file (the converter flushes it to disk), -null writes to /dev/null"
 printf '%s\n' "${results[@]}" | awk -v largest="$largest" '
   { what[NR] = $1; qsos[NR] = $2; bytes[NR] = $3; secs[NR] = $4; kib[NR] = $5; cpu[NR] = $6 }
   $2 == 1 { fixed[$1] = $4 }
   $2 == largest { big[$1] = NR }
-  $1 == "iconv-reference" { ref = NR }
   function vs(value, base) { return sprintf("%+.0f%%", 100 * (value / base - 1)) }
   END {
-    printf "%-16s %8s %8s %8s %6s %8s %8s %9s %7s %9s %7s %9s\n", "pass", "QSOs", "file MB",
-      "seconds", "cpu s", "MB/s", "peak MB", "us/QSO", "vs 1M", "net us", "vs 1M", "peak/file"
+    printf "%-18s %8s %8s %8s %6s %8s %8s %9s %9s\n", "pass", "QSOs", "file MB",
+      "seconds", "cpu s", "MB/s", "peak MB", "us/QSO", "net us"
     for (i = 1; i <= NR; i++) {
-      w = what[i]; b = big[w]; mb = bytes[i] / 1e6; us = secs[i] * 1e6 / qsos[i]
-      row = w != "iconv-reference" && qsos[i] > 1
-      if (row) {
-        big_us = secs[b] * 1e6 / qsos[b]; big_net = (secs[b] - fixed[w]) * 1e6 / qsos[b]
-        net = (secs[i] - fixed[w]) * 1e6 / qsos[i]
-      }
-      printf "%-16s %8d %8.1f %8.3f %6.2f %8.1f %8.1f %9.3f %7s %9s %7s %9s\n", w, qsos[i],
-        mb, secs[i], cpu[i], mb / secs[i], kib[i] * 1024 / 1e6, us, row ? vs(us, big_us) : "-",
-        row ? sprintf("%.3f", net) : "-", row ? vs(net, big_net) : "-",
-        (qsos[i] > 1 ? sprintf("%.2fx", kib[i] * 1024 / bytes[i]) : "-")
+      w = what[i]; mb = bytes[i] / 1e6; us = secs[i] * 1e6 / qsos[i]
+      row = w !~ /^iconv/ && qsos[i] > 1
+      net = row ? sprintf("%.3f", (secs[i] - fixed[w]) * 1e6 / qsos[i]) : "-"
+      printf "%-18s %8d %8.1f %8.3f %6.2f %8.1f %8.1f %9.3f %9s\n", w, qsos[i], mb, secs[i],
+        cpu[i], mb / secs[i], kib[i] * 1024 / 1e6, us, net
     }
-    file = big["tavrin-convert"]; null = big["convert-to-null"]
-    printf "tavrin-convert / reference pass on %d QSOs: %.2fx to a file, %.2fx to /dev/null",
-      largest, secs[file] / secs[ref], secs[null] / secs[ref]
-    if (cpu[ref] > 0) printf " (cpu time: %.2fx, %.2fx)", cpu[file] / cpu[ref], cpu[null] / cpu[ref]
-    printf "\n"
+    for (p = 0; p < 2; p++) {
+      page = p == 0 ? "utf-8" : "windows-1252"
+      f = big[page "-file"]; n = big[page "-null"]
+      printf "%s on %d QSOs, against the reference pass to a file: %.2fx to a file, %.2fx to" \
+        " /dev/null (%.2fx the reference to /dev/null)\n", page, largest,
+        secs[f] / secs[big["iconv-file"]], secs[n] / secs[big["iconv-file"]],
+        secs[n] / secs[big["iconv-null"]]
+    }
   }'
 
 if [[ ${WINDOW:-1} != 0 && -x $build/bench/tavrin-windowbench ]]; then

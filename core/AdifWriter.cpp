@@ -65,18 +65,34 @@ class Fields {
   // "<tag:length>value"; `opening` is "<tag:". The length counts UTF-16 code units.
   template <std::size_t N>
   void Field(const char (&opening)[N], TextView value) {
-    out_.Ascii(std::string_view(opening, N - 1));
-    if (value.size() < 10) {  // nearly every field
-      out_.Ascii(static_cast<char>('0' + value.size()));
-    } else {
-      out_.Ascii(Length(value.size()).digits());
+    const std::size_t units = value.size();
+    if (out_.direct() && units <= kStraightUnits) {
+      // The tag's length is known when compiling, so copying it takes a few moves.
+      char* end = out_.Room(N + 21 + out_.MaxBytes(units));
+      std::memcpy(end, opening, N - 1);
+      end += N - 1;
+      if (units < 10) {  // nearly every field
+        *end++ = static_cast<char>('0' + units);
+      } else {
+        const std::string_view digits = Length(units).digits();
+        std::memcpy(end, digits.data(), digits.size());
+        end += digits.size();
+      }
+      *end++ = '>';
+      out_.Advance(out_.PutText(value, end));
+      return;
     }
-    out_.Ascii('>');
+    out_.Ascii(std::string_view(opening, N - 1));
+    out_.Ascii(Length(units).digits());
+    out_.Ascii(">");
     out_.Text(value);
   }
   void Ascii(std::string_view text) { out_.Ascii(text); }
 
  private:
+  // A longer value is written a part at a time, so that it needs no larger buffer.
+  static constexpr std::size_t kStraightUnits = 4096;
+
   EncodingSink& out_;
 };
 

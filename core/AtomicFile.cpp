@@ -49,6 +49,10 @@ void SyncFolder(const fs::path& folder) {
   if (fd.valid()) fsync(fd.get());
 }
 
+// The disk is asked to start writing the new file every this many bytes, so that most of it is
+// on disk by the time the commit flushes it.
+constexpr off_t kWriteBehindBytes = off_t{8} << 20;
+
 bool FolderRefuses(int error_number) { return error_number == EACCES || error_number == EPERM; }
 
 }  // namespace
@@ -58,6 +62,15 @@ struct AtomicFile::Temporary {
   fs::path path;
   FileDescriptor fd;
   bool renamed = false;
+  off_t written = 0;
+  off_t started = 0;  // the bytes the disk was asked to write so far
+
+  // Starts the disk writing what is written, without waiting for it; fsync still makes sure.
+  void WriteBehind() {
+    if (written - started < kWriteBehindBytes) return;
+    sync_file_range(fd.get(), started, written - started, SYNC_FILE_RANGE_WRITE);
+    started = written;
+  }
 
   ~Temporary() {
     fd.Close();
@@ -139,6 +152,8 @@ void AtomicFile::Write(std::string_view bytes) {
     spool_->Write(bytes);
   } else {
     WriteAll(temporary_->fd.get(), bytes, write_);
+    temporary_->written += static_cast<off_t>(bytes.size());
+    temporary_->WriteBehind();
   }
 }
 

@@ -15,6 +15,10 @@ class ByteSink {
 
   // Takes the next bytes. Throws Error.
   virtual void Write(std::string_view bytes) = 0;
+
+  // The descriptor that takes the bytes by plain writes, so that the kernel may copy a file
+  // into it; -1 where there is none.
+  virtual int PlainDescriptor() const { return -1; }
 };
 
 // An open file descriptor that takes the bytes as they come.
@@ -24,6 +28,11 @@ class DescriptorSink : public ByteSink {
       : fd_(fd), write_(std::move(write)) {}
 
   void Write(std::string_view bytes) override { WriteAll(fd_, bytes, write_); }
+
+  int PlainDescriptor() const override {
+    const auto* function = write_.target<decltype(&SystemWrite)>();
+    return function != nullptr && *function == &SystemWrite ? fd_ : -1;
+  }
 
  private:
   int fd_;

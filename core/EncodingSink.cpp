@@ -38,8 +38,7 @@ void EncodingSink::Text(TextView text) {
     std::size_t units = std::min(text.size(), kChunkUnits);
     // A surrogate pair is encoded whole.
     if (units < text.size() && units > 1 && IsLeadSurrogate(text[units - 1])) --units;
-    char* const start = Room(units * per_unit_);
-    used_ += static_cast<std::size_t>(encoder_.EncodeInto(text.substr(0, units), start) - start);
+    Advance(PutText(text.substr(0, units), Room(units * per_unit_)));
     text.remove_prefix(units);
   }
 }

@@ -34,7 +34,6 @@ class EncodingSink {
       piece_.append(ascii.begin(), ascii.end());
     }
   }
-  void Ascii(char unit) { Ascii(std::string_view(&unit, 1)); }
 
   // Any text.
   void Text(TextView text);
@@ -48,11 +47,29 @@ class EncodingSink {
   // Hands on what the buffer holds. Throws the first Error of the sink.
   void Finish();
 
- private:
+  // Writing straight into the buffer, where the code page allows (UTF-8 and the single-byte
+  // code pages): Room makes sure of `bytes` bytes and returns where they start, PutText
+  // writes text there, and Advance takes the end of what was written. A record is so written
+  // with one look at the room left.
+  bool direct() const noexcept { return direct_; }
+  std::size_t MaxBytes(std::size_t units) const noexcept { return units * per_unit_; }
   char* Room(std::size_t bytes) {
     if (buffer_.size() - used_ < bytes) Flush(bytes);
     return buffer_.data() + used_;
   }
+  char* PutText(TextView text, char* out) const {
+    // ASCII, nearly every value, is its own bytes in every direct code page.
+    std::size_t ascii = 0;
+    while (ascii < text.size() && text[ascii] < 0x80) {
+      out[ascii] = static_cast<char>(text[ascii]);
+      ++ascii;
+    }
+    if (ascii == text.size()) return out + ascii;
+    return encoder_.EncodeInto(text.substr(ascii), out + ascii);
+  }
+  void Advance(const char* end) noexcept { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+
+ private:
   void Flush(std::size_t room = 0);
   void EncodePiece();
 

@@ -1,6 +1,7 @@
 #include "Spool.h"
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -53,11 +54,26 @@ void Spool::Spill() {
   std::string().swap(memory_);
 }
 
+// Lets the kernel copy the file into the descriptor; false, having copied nothing, where it
+// cannot.
+bool Spool::SendTo(int fd) const {
+  off_t offset = 0;
+  while (static_cast<std::size_t>(offset) < size_) {
+    const ssize_t sent =
+        ::sendfile(fd, file_.get(), &offset, size_ - static_cast<std::size_t>(offset));
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && offset == 0 && (errno == EINVAL || errno == ENOSYS)) return false;
+    if (sent <= 0) throw StreamWriteError();
+  }
+  return true;
+}
+
 void Spool::CopyTo(ByteSink& sink) const {
   if (!file_.valid()) {
     if (!memory_.empty()) sink.Write(memory_);
     return;
   }
+  if (sink.PlainDescriptor() >= 0 && SendTo(sink.PlainDescriptor())) return;
   const auto buffer = std::make_unique<char[]>(kCopyBytes);
   off_t offset = 0;
   for (;;) {

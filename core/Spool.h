@@ -30,6 +30,7 @@ class Spool : public ByteSink {
 
  private:
   void Spill();
+  bool SendTo(int fd) const;
 
   std::size_t memory_limit_;
   std::size_t size_ = 0;
