@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <bit>
 
-#if defined(__SSE2__) && !defined(TAVRIN_NO_SIMD)
-#include <emmintrin.h>
-#endif
+#include "Simd.h"
 
 namespace tavrin {
 namespace {
@@ -36,7 +34,7 @@ std::size_t PassOverBlanks(TextView line, std::size_t pos) {
 // The position of the first comma from `pos` on, or the line's size. Eight units are
 // compared at a time where the processor allows.
 std::size_t FindComma(TextView line, std::size_t pos) {
-#if defined(__SSE2__) && !defined(TAVRIN_NO_SIMD)
+#if TAVRIN_SSE2
   const __m128i commas = _mm_set1_epi16(u',');
   while (line.size() - pos >= 8) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + pos));

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <vector>
 
+#include "Text.h"
+
 namespace tavrin {
 namespace {
-
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // One line of the file: bytes [begin, contentEnd) without the line end, which runs to `end`.
 struct Line {
