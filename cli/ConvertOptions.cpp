@@ -94,15 +94,22 @@ Save does in Tavrin. Nothing is written unless every QSO converts.
   -h, --help           show this help and exit
       --version        show the version and exit
 
-Exit status: 0 on success, 1 when the log, a QSO or the output fails,
-2 on wrong usage.
+Exit status:
+  0  every QSO converted and the ADIF file was written; with --check, every
+     QSO converts
+  1  the log, a QSO or the output failed
+  2  wrong usage
 
 Examples:
   tavrin-convert
       converts WSJT-X's own log into ./wsjtx_log.adi
   tavrin-convert -o ~/upload.adi ~/logs/wsjtx.log
+      converts that log into ~/upload.adi
   tavrin-convert --codepage windows-1252 -o - old-wsjtx.log > old.adi
+      reads a log written in windows-1252 and writes the ADIF file, in the
+      same code page, to standard output
   tavrin-convert --check wsjtx.log
+      lists every QSO of wsjtx.log that fails to convert, and writes nothing
 )";
 }
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Tavrin need; with --full
-# also those of the full check (clang and libFuzzer for the fuzz targets).
+# also those of the full check (clang and libFuzzer for the fuzz targets; the tools that build
+# and check the Debian package).
 # Quick when everything is there; never upgrades the system.
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config help2man
   libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
@@ -13,7 +14,7 @@ packages=(
   time
 )
 if [[ ${1:-} == --full ]]; then
-  packages+=(clang-14 libclang-rt-14-dev)
+  packages+=(clang-14 libclang-rt-14-dev dpkg-dev lintian desktop-file-utils man-db)
 fi
 
 missing=()

@@ -13,6 +13,7 @@
 #include "../support/ProcessRun.h"
 #include "../support/SmallTmpfs.h"
 #include "../support/TempDir.h"
+#include "../support/Unprivileged.h"
 #include "AtomicFile.h"
 
 namespace tavrin {
@@ -88,8 +89,38 @@ const FaultCase kFaults[] = {
      }},
 };
 
-TEST(ConverterFaults, EndWithTheirMessageAndLeaveEveryFileAsItWas) {
-  for (const FaultCase& fault : kFaults) {
+// Faults of permission: they bind only a user who is not root.
+const FaultCase kPermissionFaults[] = {
+    {"input that may not be read",
+     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
+       log = dir / "wsjtx.log";
+       WriteBytes(log, std::string(kLine) + kLine);
+       fs::permissions(log, fs::perms::none);
+       out = dir / "wsjtx_log.adi";
+       message = "Cannot open file " + Quoted(log) + ". Permission denied.";
+     }},
+    {"output folder that may not be written",
+     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
+       log = dir / "wsjtx.log";
+       WriteBytes(log, std::string(kLine) + kLine);
+       fs::create_directory(dir / "locked");
+       out = dir / "locked" / "wsjtx_log.adi";
+       fs::permissions(dir / "locked", fs::perms(0555));
+       message = "Cannot create file " + Quoted(out) + ". Permission denied.";
+     }},
+    {"output that may not be written",
+     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
+       log = dir / "wsjtx.log";
+       WriteBytes(log, std::string(kLine) + kLine);
+       out = dir / "wsjtx_log.adi";
+       fs::permissions(out, fs::perms(0444));
+       message = "Cannot create file " + Quoted(out) + ". Permission denied.";
+     }},
+};
+
+template <std::size_t N>
+void ExpectFaults(const FaultCase (&faults)[N]) {
+  for (const FaultCase& fault : faults) {
     SCOPED_TRACE(fault.name);
     TempDir dir;
     WriteBytes(dir / "wsjtx_log.adi", kOldOutput);
@@ -107,6 +138,12 @@ TEST(ConverterFaults, EndWithTheirMessageAndLeaveEveryFileAsItWas) {
     EXPECT_EQ(ReadBytes(dir / "wsjtx_log.adi"), kOldOutput);
     EXPECT_EQ(ListTree(dir.path()), before);
   }
+}
+
+TEST(ConverterFaults, EndWithTheirMessageAndLeaveEveryFileAsItWas) { ExpectFaults(kFaults); }
+
+TEST(ConverterFaults, PermissionsEndWithTheirMessageAndLeaveEveryFileAsItWas) {
+  test::AsUnprivilegedUser([] { ExpectFaults(kPermissionFaults); });
 }
 
 // A writer that stores part of the bytes and then finds the disk full: the fault without the

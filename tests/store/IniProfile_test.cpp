@@ -11,6 +11,7 @@
 
 #include "../support/MessageOf.h"
 #include "../support/TempDir.h"
+#include "../support/Unprivileged.h"
 
 namespace tavrin {
 namespace {
@@ -127,23 +128,24 @@ TEST(IniProfile, FailedWriteOfARelativeNameShowsTheFullPath) {
   EXPECT_EQ(message, "Unable to write to " + (dir / "plain" / "Progs.ini").string());
 }
 
-// Permission bits bind only a user without the power to pass them.
 TEST(IniProfile, ReadOnlyFileFailsAndReadOnlyFolderIsWrittenInPlace) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not bind root";
-  TempDir dir;
-  const fs::path readOnly = dir / "readonly.ini";
-  WriteBytes(readOnly, "[TForm1]\nFlags=2\n");
-  fs::permissions(readOnly, fs::perms(0444));
-  EXPECT_EQ(WriteError(readOnly), "Unable to write to " + readOnly.string());
-  EXPECT_EQ(ReadBytes(readOnly), "[TForm1]\nFlags=2\n");
+  test::AsUnprivilegedUser([] {
+    TempDir dir;
+    const fs::path readOnly = dir / "readonly.ini";
+    WriteBytes(readOnly, "[TForm1]\nFlags=2\n");
+    fs::permissions(readOnly, fs::perms(0444));
+    EXPECT_EQ(WriteError(readOnly), "Unable to write to " + readOnly.string());
+    EXPECT_EQ(ReadBytes(readOnly), "[TForm1]\nFlags=2\n");
 
-  const fs::path folder = dir / "locked";
-  fs::create_directory(folder);
-  WriteBytes(folder / "Progs.ini", "[TForm1]\nNormPos=100,50,700,500\nFlags=2\n");
-  fs::permissions(folder, fs::perms(0555));
-  WriteProfileString(folder / "Progs.ini", u"TForm1", u"NormPos", u"1,2,3,4");
-  EXPECT_EQ(ReadBytes(folder / "Progs.ini"), "[TForm1]\nNormPos=1,2,3,4\nFlags=2\n");
-  EXPECT_EQ(WriteError(folder / "new.ini"), "Unable to write to " + (folder / "new.ini").string());
+    const fs::path folder = dir / "locked";
+    fs::create_directory(folder);
+    WriteBytes(folder / "Progs.ini", "[TForm1]\nNormPos=100,50,700,500\nFlags=2\n");
+    fs::permissions(folder, fs::perms(0555));
+    WriteProfileString(folder / "Progs.ini", u"TForm1", u"NormPos", u"1,2,3,4");
+    EXPECT_EQ(ReadBytes(folder / "Progs.ini"), "[TForm1]\nNormPos=1,2,3,4\nFlags=2\n");
+    EXPECT_EQ(WriteError(folder / "new.ini"),
+              "Unable to write to " + (folder / "new.ini").string());
+  });
 }
 
 }  // namespace
