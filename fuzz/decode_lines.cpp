@@ -1,13 +1,15 @@
-// Raw file bytes to lines: any code page, any byte-order mark, any bytes.
+// Raw file bytes to lines: any code page, any byte-order mark, any bytes, read in slices of any
+// size.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "../tests/support/Logs.h"
 #include "CodePage.h"
 #include "Error.h"
 #include "FuzzSupport.h"
-#include "LogReader.h"
+#include "LogLineReader.h"
 
 using namespace tavrin;
 
@@ -40,14 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const std::string bytes =
       MarkFor(data[0]) + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
-  std::vector<Text> lines;
-  try {
-    lines = DecodeLogLines(bytes, PageFor(data[0]));
-  } catch (const Error& error) {
-    FUZZ_CHECK(error.message() ==
-               u"No mapping for the Unicode character exists in the target multi-byte code page");
+  // The top bits pick the slice size; the same bytes give the same lines in any slices.
+  const std::size_t slice = data[0] >> 4 == 0 ? LogLineReader::kSliceBytes : data[0] >> 4;
+  const test::ReadOutcome outcome = test::ReadLines(bytes, PageFor(data[0]), slice);
+  FUZZ_CHECK(outcome == test::ReadLines(bytes, PageFor(data[0])));
+  if (!outcome.error.empty()) {
+    FUZZ_CHECK(outcome.error ==
+               "No mapping for the Unicode character exists in the target multi-byte code page");
     return 0;
   }
+  const std::vector<Text>& lines = outcome.lines;
   // No decoding makes more code units than there are bytes, and breaks are never in a line.
   std::size_t units = 0;
   for (const Text& line : lines) {

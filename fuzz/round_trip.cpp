@@ -1,6 +1,6 @@
-// A whole round: log bytes are decoded, loaded into the table, exported and encoded. Every
-// record line must begin with "<call:", end with "<eor>" and declare the length of each value
-// truly, and the values must be the cells they came from.
+// A whole round: log bytes are read into the table, exported and encoded. Every record line
+// must begin with "<call:", end with "<eor>" and declare the length of each value truly, and
+// the values must be the cells they came from.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "AdifWriter.h"
+#include "../tests/support/Adif.h"
+#include "../tests/support/Logs.h"
+#include "AdifExport.h"
+#include "AtomicFile.h"
 #include "CodePage.h"
 #include "Error.h"
 #include "FuzzSupport.h"
-#include "LogReader.h"
 #include "QsoTable.h"
 
 using namespace tavrin;
@@ -59,6 +61,21 @@ const Text* Find(const std::vector<Field>& fields, TextView name) {
   return nullptr;
 }
 
+// The text as UTF-8 output carries it: each unpaired surrogate becomes "?".
+Text WithoutUnpairedSurrogates(TextView text) {
+  Text out(text);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const bool lead = out[i] >= 0xD800 && out[i] <= 0xDBFF;
+    const bool trail = out[i] >= 0xDC00 && out[i] <= 0xDFFF;
+    if (lead && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (lead || trail) {
+      out[i] = u'?';
+    }
+  }
+  return out;
+}
+
 void CheckRecord(TextView line, const QsoTable& table, int row) {
   FUZZ_CHECK(fuzz::StartsWith(line, u"<call:"));
   FUZZ_CHECK(fuzz::EndsWith(line, u"<eor>"));
@@ -85,11 +102,27 @@ void CheckRecord(TextView line, const QsoTable& table, int row) {
     const Text* value = Find(*fields, entry.name);
     const TextView cell = table.Cell(entry.col, row);
     if (value != nullptr) {
-      FUZZ_CHECK(*value == cell);
+      FUZZ_CHECK(*value == WithoutUnpairedSurrogates(cell));
     } else {
       FUZZ_CHECK(cell.empty());
     }
   }
+}
+
+// The lines of the UTF-8 ADIF file of the table, as text.
+std::vector<Text> ExportLines(const QsoTable& table) {
+  const std::string bytes = test::AdifOf(table);
+  FUZZ_CHECK(bytes.starts_with(kUtf8Mark));
+  const Text text = Utf8ToUtf16(std::string_view(bytes).substr(kUtf8Mark.size()));
+  std::vector<Text> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find(u"\r\n", start);
+    FUZZ_CHECK(end != Text::npos);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
 }
 
 bool HasDataText(const QsoTable& table) {
@@ -116,13 +149,16 @@ std::string ReadFile(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void CheckWrittenFile(const std::vector<Text>& lines, const CodePage& page) {
+void CheckWrittenFile(const QsoTable& table, const std::vector<Text>& lines, const CodePage& page) {
   const std::filesystem::path& folder = fuzz::ScratchFolder("tavrin-fuzz");
   const auto file = folder / "wsjtx_log.adi";
-  WriteAdifFile(lines, file, page);
+  AtomicFile out(file);
+  TableQsos qsos(table);
+  ExportAdif(qsos, LocaleSettings{}, page, out);
+  out.Commit();
   Text joined;
   for (const Text& line : lines) joined += line + u"\r\n";
-  const std::string expected = (page.IsUtf8() ? "\xEF\xBB\xBF" : "") + page.Encode(joined);
+  const std::string expected = (page.IsUtf8() ? std::string(kUtf8Mark) : "") + page.Encode(joined);
   FUZZ_CHECK(ReadFile(file) == expected);
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
@@ -153,27 +189,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool write = provider.ConsumeIntegralInRange<int>(0, 7) == 0;
   const std::string bytes = provider.ConsumeRemainingBytesAsString();
 
-  std::vector<Text> log_lines;
-  try {
-    log_lines = DecodeLogLines(bytes, page);
-  } catch (const Error&) {
-    return 0;
-  }
   QsoTable table;
+  std::size_t log_lines = 0;
   try {
-    LoadLogLines(log_lines, table);
+    const test::ReadOutcome read = test::ReadLines(bytes, page);
+    if (!read.error.empty()) return 0;
+    log_lines = read.lines.size();
+    LogLineReader reader(test::MemoryFile(bytes), u"fuzz", page);
+    LoadLog(reader, table);
   } catch (const Error& error) {
     FUZZ_CHECK(error.message() == u"List index out of bounds (0)");
     return 0;
   }
   FUZZ_CHECK(table.RowCount() >= 2 && table.ColCount() >= 13);
-  FUZZ_CHECK(static_cast<std::size_t>(table.RowCount() - 1) <= log_lines.size());
-  FUZZ_CHECK(NothingToConvert(table) == !HasDataText(table));
+  FUZZ_CHECK(static_cast<std::size_t>(table.RowCount() - 1) <= log_lines);
+  if (!HasDataText(table)) {
+    try {
+      test::AdifOf(table);
+      FUZZ_CHECK(false);
+    } catch (const NothingToConvertError&) {
+    } catch (const ConversionError&) {
+      FUZZ_CHECK(false);
+    }
+  }
   if (repair) RepairDates(table);
 
   std::vector<Text> lines;
   try {
-    lines = ExportAdif(table, LocaleSettings{});
+    lines = ExportLines(table);
+  } catch (const NothingToConvertError&) {
+    FUZZ_CHECK(!HasDataText(table));
+    return 0;
   } catch (const ConversionError& error) {
     FUZZ_CHECK(error.row() >= 1 && error.row() < table.RowCount());
     FUZZ_CHECK(!repair);
@@ -186,6 +232,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckRecord(lines[static_cast<std::size_t>(row + 1)], table, row);
   }
   CheckEncoding(lines, page);
-  if (write) CheckWrittenFile(lines, page);
+  if (write) CheckWrittenFile(table, lines, page);
   return 0;
 }
