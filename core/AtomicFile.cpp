@@ -78,8 +78,8 @@ struct AtomicFile::Temporary {
   }
 };
 
-AtomicFile::AtomicFile(fs::path file, Fallback fallback, WriteFunction write)
-    : shown_(std::move(file)), fallback_(fallback), write_(std::move(write)) {}
+AtomicFile::AtomicFile(fs::path file, WriteFunction write)
+    : shown_(std::move(file)), write_(std::move(write)) {}
 
 AtomicFile::~AtomicFile() = default;
 
@@ -125,7 +125,7 @@ void AtomicFile::OpenReplacement(const struct stat* existing) {
   }
   if (!temporary->fd.valid()) {
     const int error = errno;
-    if (fallback_ == Fallback::kRewriteInPlace && FolderRefuses(error)) {
+    if (FolderRefuses(error)) {
       temporary->renamed = true;  // nothing to remove
       spool_.emplace();
       return;
@@ -134,11 +134,11 @@ void AtomicFile::OpenReplacement(const struct stat* existing) {
   }
   if (existing != nullptr) {
     const int fd = temporary->fd.get();
-    // Only root may give a file away; elsewhere the owner stays the writer's.
+    // Only root may give a file away: another owner's file, or a group the writer is not in,
+    // is kept by rewriting the file itself, and the temporary file goes.
     if ((existing->st_uid != geteuid() || existing->st_gid != getegid()) &&
-        fchown(fd, existing->st_uid, existing->st_gid) != 0 &&
-        fallback_ == Fallback::kRewriteInPlace) {
-      spool_.emplace();  // another owner's file stays theirs: the temporary file goes
+        fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+      spool_.emplace();
       return;
     }
     if (fchmod(fd, existing->st_mode & 07777) != 0) throw CannotCreate(shown_, errno);
@@ -185,8 +185,8 @@ void AtomicFile::CommitInPlace() {
 }
 
 void WriteFileAtomically(const fs::path& file, std::string_view bytes,
-                         AtomicFile::Fallback fallback, const WriteFunction& write) {
-  AtomicFile out(file, fallback, write);
+                         const WriteFunction& write) {
+  AtomicFile out(file, write);
   out.Write(bytes);
   out.Commit();
 }

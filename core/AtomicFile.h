@@ -18,23 +18,17 @@ namespace tavrin {
 // flushes it to disk and only then renames it over the target. Without a Commit, or when
 // anything fails, the new file is removed and the target stays as it was.
 //
-// An existing file keeps its permission bits (and, where allowed, its owner) and is not
-// replaced when it may not be written; a symbolic link is followed to the file it points to.
-// A target that is neither a regular file nor absent (a terminal, a pipe, /dev/null) is
-// written in place, never replaced, once the whole output is ready. Errors are
+// An existing file keeps its permission bits and owner and is not replaced when it may not be
+// written; a symbolic link is followed to the file it points to. Where a replacement cannot
+// keep what the user has (the folder refuses new files, or the file's owner or group cannot be
+// given to a new one) the file itself is rewritten, once the whole output is ready; so is a
+// target that is neither a regular file nor absent (a terminal, a pipe, /dev/null), which is
+// never replaced. Until then the bytes wait in a Spool. Errors are
 // "Cannot create file "<full path>". <reason>" and "Stream write error".
 class AtomicFile : public ByteSink {
  public:
-  // When the replacement cannot keep what the user has, because the folder refuses new files
-  // or the file's owner cannot be given to a new one.
-  enum class Fallback {
-    kFail,            // fail with the reason
-    kRewriteInPlace,  // rewrite the file itself, once the whole output is ready
-  };
-
   // Nothing is touched before the first Write or the Commit.
-  explicit AtomicFile(std::filesystem::path file, Fallback fallback = Fallback::kFail,
-                      WriteFunction write = SystemWrite);
+  explicit AtomicFile(std::filesystem::path file, WriteFunction write = SystemWrite);
   ~AtomicFile() override;
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -53,17 +47,15 @@ class AtomicFile : public ByteSink {
 
   std::filesystem::path shown_;   // the name the user gave, for messages
   std::filesystem::path target_;  // the file itself, links followed
-  Fallback fallback_;
   WriteFunction write_;
   bool opened_ = false;
   bool device_ = false;  // written in place, never replaced
   std::unique_ptr<Temporary> temporary_;
-  std::optional<Spool> spool_;  // a target written in place: the bytes wait here
+  std::optional<Spool> spool_;  // a file rewritten in place: the bytes wait here
 };
 
 // Replaces the content of `file` with `bytes` through an AtomicFile.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
-                         AtomicFile::Fallback fallback = AtomicFile::Fallback::kFail,
                          const WriteFunction& write = SystemWrite);
 
 }  // namespace tavrin

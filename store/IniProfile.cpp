@@ -41,9 +41,7 @@ void WriteFile(const fs::path& file, std::string_view section, std::string_view 
   }
   IniDocument document(std::move(bytes));
   document.SetValue(section, key, value);
-  // Where the folder refuses new files, or the file belongs to another user, the file is
-  // rewritten in place.
-  WriteFileAtomically(file, document.Bytes(), AtomicFile::Fallback::kRewriteInPlace);
+  WriteFileAtomically(file, document.Bytes());
 }
 
 }  // namespace

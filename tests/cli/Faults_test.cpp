@@ -163,7 +163,7 @@ void ExpectFullDiskThroughInjectedWriter(const TempDir& dir) {
     return ::write(fd, data, stored);
   };
   EXPECT_EQ(test::MessageOf([&] {
-              WriteFileAtomically(out, std::string(400000, 'y'), AtomicFile::Fallback::kFail,
+              WriteFileAtomically(out, std::string(400000, 'y'),
                                   full_disk);
             }),
             "Stream write error");

@@ -312,7 +312,7 @@ TEST(AdifWriter, AFailedWriteOnTheWayLeavesTheExistingFile) {
     return SystemWrite(fd, data, size);
   };
   EXPECT_EQ(MessageOf([&] {
-              AtomicFile out(file, AtomicFile::Fallback::kFail, full_disk);
+              AtomicFile out(file, full_disk);
               TableQsos qsos(table);
               ExportAdif(qsos, kLocale, Windows1252(), out);
               out.Commit();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../support/TempDir.h"
+#include "../support/Unprivileged.h"
 #include "Error.h"
 #include "Text.h"
 
@@ -143,14 +144,15 @@ TEST_F(AtomicFileTest, StandardOutputAsAPipeIsWrittenInPlace) {
   EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), "piped");
 }
 
-TEST_F(AtomicFileTest, AFileThatMayNotBeWrittenIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  const fs::path file = folder_ / "locked.adi";
-  MakeFile(file, "old");
-  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
-  EXPECT_EQ(MessageOf([&] { WriteFileAtomically(file, "new"); }),
-            u"Cannot create file \"" + Utf8ToUtf16(file.string()) + u"\". Permission denied");
-  EXPECT_EQ(test::ReadBytes(file), "old");
+TEST(AtomicFile, AFileThatMayNotBeWrittenIsNotReplaced) {
+  test::AsUnprivilegedUser([] {
+    const test::TempDir folder;
+    const fs::path file = folder.Write("locked.adi", "old");
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    EXPECT_EQ(MessageOf([&] { WriteFileAtomically(file, "new"); }),
+              u"Cannot create file \"" + Utf8ToUtf16(file.string()) + u"\". Permission denied");
+    EXPECT_EQ(test::ReadBytes(file), "old");
+  });
 }
 
 TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
@@ -176,17 +178,13 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   const fs::path file = folder_ / "keep.adi";
   MakeFile(file, "old content");
   for (const Case& c : cases) {
-    EXPECT_EQ(MessageOf([&] {
-                WriteFileAtomically(file, "new content", AtomicFile::Fallback::kFail, c.write);
-              }),
+    EXPECT_EQ(MessageOf([&] { WriteFileAtomically(file, "new content", c.write); }),
               u"Stream write error")
         << c.what;
     EXPECT_EQ(test::ReadBytes(file), "old content") << c.what;
     EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"keep.adi"}) << c.what;
   }
-  EXPECT_THROW(
-      WriteFileAtomically(folder_ / "none.adi", "x", AtomicFile::Fallback::kFail, cases[0].write),
-      Error);
+  EXPECT_THROW(WriteFileAtomically(folder_ / "none.adi", "x", cases[0].write), Error);
   EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"keep.adi"});
 }
 
@@ -196,7 +194,7 @@ TEST_F(AtomicFileTest, WritesThatStorePartOfTheBytesAreContinued) {
   const WriteFunction three_at_a_time = [](int fd, const void* data, std::size_t size) {
     return SystemWrite(fd, data, std::min<std::size_t>(size, 3));
   };
-  WriteFileAtomically(folder_ / "slow.adi", bytes, AtomicFile::Fallback::kFail, three_at_a_time);
+  WriteFileAtomically(folder_ / "slow.adi", bytes, three_at_a_time);
   EXPECT_EQ(test::ReadBytes(folder_ / "slow.adi"), bytes);
 }
 
@@ -262,25 +260,45 @@ TEST_F(AtomicFileTest, APipeGetsNothingBeforeTheCommit) {
   close(ends[1]);
 }
 
-// Only where the folder refuses new files, and only with the fallback, is the file rewritten in
-// place, once the whole output is ready.
-TEST_F(AtomicFileTest, AFolderThatRefusesNewFilesFailsOrIsRewrittenInPlace) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may create files in any folder";
-  const fs::path file = folder_ / "Progs.ini";
-  MakeFile(file, "a much longer old content");
-  ASSERT_EQ(chmod(folder_.c_str(), 0555), 0);
-  EXPECT_EQ(MessageOf([&] { WriteFileAtomically(file, "new"); }),
-            u"Cannot create file \"" + Utf8ToUtf16(file.string()) + u"\". Permission denied");
-  EXPECT_EQ(test::ReadBytes(file), "a much longer old content");
-  {
-    AtomicFile out(file, AtomicFile::Fallback::kRewriteInPlace);
-    out.Write("new");
-    EXPECT_EQ(test::ReadBytes(file), "a much longer old content");
-    out.Commit();
-  }
-  chmod(folder_.c_str(), 0755);
+// Where the folder refuses new files, the file the user may write is rewritten in place, once
+// the whole output is ready; a new file there cannot be made.
+TEST(AtomicFile, AFolderThatRefusesNewFilesHasItsFileRewrittenInPlace) {
+  test::AsUnprivilegedUser([] {
+    const test::TempDir folder;
+    const fs::path file = folder.Write("wsjtx_log.adi", "a much longer old content");
+    ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+    {
+      AtomicFile out(file);
+      out.Write("new");
+      EXPECT_EQ(test::ReadBytes(file), "a much longer old content");
+    }
+    EXPECT_EQ(test::ReadBytes(file), "a much longer old content");  // no commit, no change
+    WriteFileAtomically(file, "new");
+    EXPECT_EQ(test::ReadBytes(file), "new");
+    EXPECT_EQ(test::FolderNames(folder.path()), std::vector<std::string>{"wsjtx_log.adi"});
+    const fs::path fresh = folder / "fresh.adi";
+    EXPECT_EQ(MessageOf([&] { WriteFileAtomically(fresh, "x"); }),
+              u"Cannot create file \"" + Utf8ToUtf16(fresh.string()) + u"\". Permission denied");
+    chmod(folder.path().c_str(), 0755);
+  });
+}
+
+// A file that another user owns keeps its owner: it is rewritten in place rather than replaced
+// by a file of the writer's.
+TEST(AtomicFile, AnotherOwnersFileIsRewrittenInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give the file to another owner";
+  const test::TempDir folder;
+  ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+  const fs::path file = folder.Write("wsjtx_log.adi", "root's old content");
+  ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+  test::AsUnprivilegedUser([&] {
+    WriteFileAtomically(file, "new");
+    EXPECT_EQ(test::FolderNames(folder.path()), std::vector<std::string>{"wsjtx_log.adi"});
+  });
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
   EXPECT_EQ(test::ReadBytes(file), "new");
-  EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"Progs.ini"});
 }
 
 }  // namespace

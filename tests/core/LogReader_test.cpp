@@ -10,6 +10,7 @@
 
 #include "../support/Logs.h"
 #include "../support/TempDir.h"
+#include "../support/Unprivileged.h"
 #include "Error.h"
 
 namespace tavrin {
@@ -230,13 +231,14 @@ TEST(LoadLog, CannotOpenNamesTheFullPath) {
 }
 
 TEST(LoadLog, UnreadableFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may read any file";
-  const test::TempDir dir;
-  const auto file = dir.Write("locked.log", "a,b\r\n");
-  ASSERT_EQ(chmod(file.c_str(), 0), 0);
-  QsoTable table;
-  EXPECT_EQ(ErrorText([&] { LoadLog(file, table, Windows1252()); }),
-            "Cannot open file \"" + file.string() + "\". Permission denied");
+  test::AsUnprivilegedUser([] {
+    const test::TempDir dir;
+    const auto file = dir.Write("locked.log", "a,b\r\n");
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    QsoTable table;
+    EXPECT_EQ(ErrorText([&] { LoadLog(file, table, Windows1252()); }),
+              "Cannot open file \"" + file.string() + "\". Permission denied");
+  });
 }
 
 }  // namespace
