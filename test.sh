@@ -43,8 +43,10 @@ finish() {
 step "packages"
 if $full; then scripts/install-deps.sh --full; else scripts/install-deps.sh; fi
 
+# The benchmarks have a Release tree of their own (bench/run.sh); the full check builds them
+# with the sanitizers so that they keep compiling.
 step "build (build/)"
-scripts/build.sh build
+scripts/build.sh build -DTAVRIN_BUILD_BENCH=OFF
 step "suite"
 ctest --test-dir build --output-on-failure --parallel "$jobs" -LE hostile
 if ! $full; then
@@ -63,7 +65,7 @@ if [[ $fuzz_seconds -gt 0 ]]; then
 fi
 
 step "build with ASan and UBSan (build-asan/)"
-scripts/build.sh build-asan -DTAVRIN_SANITIZE=ON -DTAVRIN_BUILD_BENCH=OFF
+scripts/build.sh build-asan -DTAVRIN_SANITIZE=ON
 step "suite under ASan and UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
