@@ -184,8 +184,7 @@ void AtomicFile::CommitInPlace() {
   if (!fd.Close()) throw StreamWriteError();
 }
 
-void WriteFileAtomically(const fs::path& file, std::string_view bytes,
-                         const WriteFunction& write) {
+void WriteFileAtomically(const fs::path& file, std::string_view bytes, const WriteFunction& write) {
   AtomicFile out(file, write);
   out.Write(bytes);
   out.Commit();

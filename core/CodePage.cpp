@@ -10,6 +10,7 @@
 
 #include "CodePageEncoder.h"
 #include "Error.h"
+#include "WindowsCodePage.h"
 
 namespace tavrin {
 namespace {
@@ -47,12 +48,12 @@ std::string_view CodesetOfLocaleName(std::string_view name) {
   return name.substr(0, name.find('@'));
 }
 
-// The codeset the environment asks for, read from the first of LC_ALL, LC_CTYPE and LANG
-// that is set: used when that locale is not installed and newlocale cannot open it.
-std::string EnvironmentCodeset() {
+// The locale the environment asks for text, from the first of LC_ALL, LC_CTYPE and LANG that
+// is set, as newlocale takes it; "" when none is.
+std::string_view EnvironmentLocaleName() {
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return std::string(CodesetOfLocaleName(value));
+    if (value != nullptr && *value != '\0') return value;
   }
   return {};
 }
@@ -82,13 +83,16 @@ CodePage CodePage::System() {
     codeset = nl_langinfo_l(CODESET, locale);
     freelocale(locale);
   } else {
-    codeset = EnvironmentCodeset();
+    // That locale is not installed: its name still says the codeset.
+    codeset = CodesetOfLocaleName(EnvironmentLocaleName());
   }
+  CodePage code_page("utf-8");
   try {
-    return FromCodeset(codeset);
+    code_page = FromCodeset(codeset);
   } catch (const Error&) {
-    return CodePage("utf-8");
   }
+  if (code_page.IsUtf8()) code_page.legacy_ = WindowsAnsiCodePage(EnvironmentLocaleName());
+  return code_page;
 }
 
 Converter CodePage::OpenConverter() const { return OpenNamedConverter(name_); }

@@ -26,7 +26,9 @@ class CodePage {
   explicit CodePage(std::string_view name);
 
   // The code page of the user's locale as the environment names it (LC_ALL, LC_CTYPE, LANG),
-  // read without touching the process locale. The C/POSIX locale counts as UTF-8.
+  // read without touching the process locale. The C/POSIX locale counts as UTF-8. Where it
+  // is UTF-8, lines of a log that are not UTF-8 are read in the Windows ANSI code page of the
+  // user's language (see legacy()).
   static CodePage System();
 
   // The code page for a codeset name as nl_langinfo(CODESET) reports it.
@@ -34,6 +36,11 @@ class CodePage {
 
   const std::string& name() const noexcept { return name_; }
   bool IsUtf8() const noexcept { return utf8_; }
+
+  // The code page in which a line of a log without a byte-order mark is read when it is not
+  // valid UTF-8: that of logs written on Windows before its programs wrote UTF-8. Empty,
+  // every line then read in this code page, unless System() gave this UTF-8 code page.
+  const std::string& legacy() const noexcept { return legacy_; }
 
   // A fresh ICU converter of this code page: the only place one is opened. Throws Error
   // "Unknown code page ..." when ICU knows no such converter.
@@ -49,6 +56,7 @@ class CodePage {
  private:
   std::string name_;
   bool utf8_;
+  std::string legacy_;
 };
 
 }  // namespace tavrin

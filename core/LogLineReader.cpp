@@ -69,6 +69,30 @@ std::size_t FindLineEnd(std::u16string_view text, std::size_t pos) {
   return pos;
 }
 
+// The first byte from `pos` on that may end a line (CR, LF or NUL), or the size. A lead or
+// trail byte of UTF-8 and of the Windows code pages is never one of them.
+std::size_t FindLineBreakByte(std::string_view bytes, std::size_t pos) {
+#if TAVRIN_SSE2
+  const __m128i carriage_return = _mm_set1_epi8('\r');
+  const __m128i zero = _mm_setzero_si128();
+  while (bytes.size() - pos >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + pos));
+    // A byte up to CR saturates to zero.
+    const auto low = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(chunk, carriage_return), zero)));
+    if (low == 0) {
+      pos += 16;
+      continue;
+    }
+    pos += static_cast<std::size_t>(std::countr_zero(low));
+    if (IsLineEnd(static_cast<unsigned char>(bytes[pos]))) return pos;
+    ++pos;
+  }
+#endif
+  while (pos < bytes.size() && !IsLineEnd(static_cast<unsigned char>(bytes[pos]))) ++pos;
+  return pos;
+}
+
 // True when ICU decodes each byte of the code page by itself, whatever stands around it.
 bool IsSingleByte(UConverter* converter) {
   switch (ucnv_getType(converter)) {
@@ -87,13 +111,27 @@ bool IsSingleByte(UConverter* converter) {
 // them in one piece would.
 class LogLineReader::Decoder {
  public:
-  enum class Kind { kStrictUtf8, kUtf8, kUtf16Le, kUtf16Be, kSingleByte, kCodePage };
+  enum class Kind {
+    kStrictUtf8,
+    kUtf8,
+    kUtf8OrLegacy,  // each line UTF-8 where it is valid UTF-8, else in the legacy code page
+    kUtf16Le,
+    kUtf16Be,
+    kSingleByte,
+    kCodePage
+  };
 
   Decoder(Kind kind, const CodePage& code_page) : kind_(kind) {
+    if (kind_ == Kind::kUtf8OrLegacy) {
+      legacy_ = std::make_unique<Decoder>(Kind::kCodePage, CodePage(code_page.legacy()));
+    }
     if (kind_ != Kind::kCodePage) return;
     converter_ = code_page.OpenConverter();
     if (IsSingleByte(converter_.get())) BuildByteTable();
   }
+
+  // The lines read in the legacy code page so far.
+  std::size_t legacy_lines() const { return legacy_lines_; }
 
   // Decodes what it can of `bytes` onto `out` and removes that from `bytes`; `last` says that
   // no bytes follow.
@@ -115,6 +153,9 @@ class LogLineReader::Decoder {
         used -= used % 2;
         AppendUtf16(std::string_view(bytes).substr(0, used), out);
         if (last) used = bytes.size();
+        break;
+      case Kind::kUtf8OrLegacy:
+        used = AppendUtf8OrLegacyLines(bytes, last, out);
         break;
       case Kind::kSingleByte:
         AppendSingleBytes(bytes, out);
@@ -142,6 +183,43 @@ class LogLineReader::Decoder {
     }
     ucnv_resetToUnicode(converter_.get());
     kind_ = Kind::kSingleByte;
+  }
+
+  // Decodes the whole lines at the start of `bytes`, all of them when `last`, with the breaks
+  // that end them, and returns the bytes it used. A line decodes as UTF-8 where all of it is
+  // valid UTF-8, else in the legacy code page.
+  std::size_t AppendUtf8OrLegacyLines(std::string_view bytes, bool last, Text& out) {
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+      // The start of a long line was looked through with the slices before.
+      const std::size_t end = FindLineBreakByte(bytes, start == 0 ? scanned_ : start);
+      if (end == bytes.size() && !last) {  // the rest of the line is still to come
+        scanned_ = bytes.size() - start;
+        return start;
+      }
+      const std::string_view line = bytes.substr(start, end - start);
+      const std::size_t before = out.size();
+      if (!AppendUtf8(line, true, out)) {
+        out.resize(before);
+        legacy_->AppendWhole(line, out);
+        ++legacy_lines_;
+      }
+      if (end == bytes.size()) break;
+      out.push_back(static_cast<char16_t>(bytes[end]));
+      start = end + 1;
+    }
+    scanned_ = 0;
+    return bytes.size();
+  }
+
+  // Decodes bytes that hold whole characters, with nothing kept from or for other calls.
+  void AppendWhole(std::string_view bytes, Text& out) {
+    if (kind_ == Kind::kSingleByte) {
+      AppendSingleBytes(bytes, out);
+      return;
+    }
+    ucnv_resetToUnicode(converter_.get());
+    AppendCodePage(bytes, true, out);
   }
 
   void AppendSingleBytes(std::string_view bytes, Text& out) const {
@@ -180,6 +258,9 @@ class LogLineReader::Decoder {
 
   Kind kind_;
   Converter converter_;
+  std::unique_ptr<Decoder> legacy_;
+  std::size_t legacy_lines_ = 0;
+  std::size_t scanned_ = 0;  // the bytes left over hold no line break up to here
   std::array<char16_t, 256> unit_of_{};
   std::size_t seen_ = 0;  // bytes after the mark decoded so far
 };
@@ -205,6 +286,8 @@ LogLineReader::LogLineReader(FileDescriptor fd, TextView name, const CodePage& c
       slice_bytes_(std::max<std::size_t>(slice_bytes, 1)) {}
 
 LogLineReader::~LogLineReader() = default;
+
+std::size_t LogLineReader::LegacyLines() const { return decoder_ ? decoder_->legacy_lines() : 0; }
 
 bool LogLineReader::ReadSlice() {
   if (end_of_file_) return false;
@@ -236,7 +319,9 @@ void LogLineReader::StartDecoding() {
   }
   using Kind = Decoder::Kind;
   const std::string_view start(bytes_);
-  Kind kind = code_page_.IsUtf8() ? Kind::kUtf8 : Kind::kCodePage;
+  Kind kind = !code_page_.IsUtf8()          ? Kind::kCodePage
+              : code_page_.legacy().empty() ? Kind::kUtf8
+                                            : Kind::kUtf8OrLegacy;
   std::size_t mark = 0;
   if (start.starts_with(kUtf8Mark)) {
     kind = Kind::kStrictUtf8;

@@ -17,7 +17,9 @@ namespace tavrin {
 //     the Unicode character exists in the target multi-byte code page";
 //   - a UTF-16 LE or BE mark: two bytes a unit, an odd last byte dropped; a mark followed by
 //     one byte fails as ill-formed UTF-8 does;
-//   - no mark: the chosen code page, ill-formed sequences becoming U+FFFD.
+//   - no mark: the chosen code page, ill-formed sequences becoming U+FFFD; where that is the
+//     user's UTF-8 with a legacy code page (CodePage::System()), a line that is not valid
+//     UTF-8 is read whole in the legacy code page instead.
 // Lines end at CR LF, CR or LF; a NUL ends the text, though the bytes after it are still
 // decoded and can still fail. A large log never exists whole, neither as bytes nor as text.
 class LogLineReader {
@@ -44,6 +46,11 @@ class LogLineReader {
 
   // The size in bytes of a regular file, else 0.
   std::size_t FileSize() const { return file_size_; }
+
+  // The code page of the lines that were not valid UTF-8, and how many of those were read so
+  // far (see CodePage::legacy()).
+  const std::string& LegacyCodePage() const { return code_page_.legacy(); }
+  std::size_t LegacyLines() const;
 
  private:
   class Decoder;

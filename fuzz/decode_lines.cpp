@@ -2,6 +2,7 @@
 // size.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,16 +16,23 @@ using namespace tavrin;
 
 namespace {
 
+// The user's UTF-8 with the legacy code page of a language, as a locale gives it.
+CodePage UsersUtf8(const char* locale) {
+  setenv("LC_ALL", locale, 1);
+  return CodePage::System();
+}
+
 const CodePage& PageFor(std::uint8_t selector) {
   static const CodePage pages[] = {CodePage("windows-1252"), CodePage("utf-8"),
-                                   CodePage("windows-1251"), CodePage("shift_jis")};
-  return pages[selector % 4];
+                                   CodePage("windows-1251"), CodePage("shift_jis"),
+                                   UsersUtf8("C.UTF-8"),     UsersUtf8("ja_JP.UTF-8")};
+  return pages[selector % 6];
 }
 
 // The first byte picks the code page and which byte-order mark, if any, goes in front, so
-// every input reaches all four decodings.
+// every input reaches every decoding.
 std::string MarkFor(std::uint8_t selector) {
-  switch ((selector >> 2) % 4) {
+  switch ((selector / 6) % 4) {
     case 1:
       return "\xEF\xBB\xBF";
     case 2:
@@ -39,11 +47,11 @@ std::string MarkFor(std::uint8_t selector) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 1) return 0;
+  if (size < 2) return 0;
   const std::string bytes =
-      MarkFor(data[0]) + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
-  // The top bits pick the slice size; the same bytes give the same lines in any slices.
-  const std::size_t slice = data[0] >> 4 == 0 ? LogLineReader::kSliceBytes : data[0] >> 4;
+      MarkFor(data[0]) + std::string(reinterpret_cast<const char*>(data + 2), size - 2);
+  // The second byte picks the slice size; the same bytes give the same lines in any slices.
+  const std::size_t slice = data[1] % 9 == 0 ? LogLineReader::kSliceBytes : data[1] % 9;
   const test::ReadOutcome outcome = test::ReadLines(bytes, PageFor(data[0]), slice);
   FUZZ_CHECK(outcome == test::ReadLines(bytes, PageFor(data[0])));
   if (!outcome.error.empty()) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/Environment.h"
 #include "../support/Logs.h"
 #include "../support/TempDir.h"
 #include "Error.h"
@@ -224,6 +225,56 @@ TEST(LogLineReader, ADescriptorThatFailsToReadSaysSoByName) {
   } catch (const Error& error) {
     EXPECT_STREQ(error.what(), "Cannot read standard input. Is a directory");
   }
+}
+
+// A log written on Windows before its programs wrote UTF-8, or one that lived through the
+// change: each line that is not UTF-8 is read in the Windows code page of the user's language,
+// and every other line stays UTF-8.
+TEST(LogLineReader, LinesThatAreNotUtf8AreReadInTheUsersWindowsCodePage) {
+  const struct {
+    const char* locale;
+    std::string bytes;
+    std::vector<Text> lines;
+    std::size_t legacy_lines;
+  } cases[] = {
+      {"C.UTF-8", "hola,Jos\xE9\r\n", {u"hola,José"}, 1},
+      {"en_US.UTF-8", "Jos\xE9", {u"José"}, 1},
+      {"ru_RU.UTF-8", "\xC8\xE2\xE0\xED\n", {u"Иван"}, 1},
+      {"C.UTF-8",
+       "Jos\xC3\xA9\r\nJos\xE9\n\nM\xFCller\rM\xC3\xBCller",
+       {u"José", u"José", u"", u"Müller", u"Müller"},
+       2},
+      // Valid UTF-8 that would also be valid windows-1252 stays UTF-8.
+      {"C.UTF-8", "\xC3\xA9t\xC3\xA9", {u"été"}, 0},
+      // One bad byte makes the whole line legacy, also the valid UTF-8 before it.
+      {"C.UTF-8", "\xC3\xA9,\xE9", {u"Ã©,é"}, 1},
+      {"ja_JP.UTF-8", "\x93\xFA\x96\x7B\r\n", {u"日本"}, 1},
+  };
+  for (const auto& c : cases) {
+    const test::ScopedEnvironment environment(
+        {{"LC_ALL", c.locale}, {"LC_CTYPE", nullptr}, {"LANG", nullptr}});
+    const CodePage page = CodePage::System();
+    ASSERT_TRUE(page.IsUtf8()) << c.locale;
+    for (const std::size_t slice : kSlices) {
+      SCOPED_TRACE(std::string(c.locale) + ", slices of " + std::to_string(slice) + ": " +
+                   ::testing::PrintToString(c.bytes));
+      LogLineReader reader(test::MemoryFile(c.bytes), u"memory", page, slice);
+      std::vector<Text> lines;
+      TextView line;
+      while (reader.Next(line)) lines.emplace_back(line);
+      EXPECT_EQ(lines, c.lines);
+      EXPECT_EQ(reader.LegacyLines(), c.legacy_lines);
+    }
+  }
+}
+
+// A code page the user names, a byte-order mark, or a code page other than UTF-8 reads every
+// line alike, as before.
+TEST(LogLineReader, ANamedCodePageOrAMarkReadsEveryLineAlike) {
+  const test::ScopedEnvironment environment({{"LC_ALL", "C.UTF-8"}});
+  EXPECT_EQ(ReadLines("Jos\xE9", CodePage("utf-8")), (ReadOutcome{{u"Jos\uFFFD"}, ""}));
+  EXPECT_EQ(ReadLines("\xEF\xBB\xBFJos\xE9", CodePage::System()).error, kNoMapping);
+  EXPECT_EQ(ReadLines("Jos\xC3\xA9", CodePage("windows-1252")), (ReadOutcome{{u"JosÃ©"}, ""}));
 }
 
 }  // namespace

@@ -7,36 +7,17 @@
 #include <vector>
 
 #include "../support/Adif.h"
+#include "../support/Environment.h"
 #include "../support/TempDir.h"
 
 namespace tavrin {
 namespace {
 
-// Sets an environment variable for the life of the object.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (old_.empty()) {
-      unsetenv(name_);
-    } else {
-      setenv(name_, old_.c_str(), 1);
-    }
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-};
-
 // Whether the bytes stay in memory or spill into the unnamed file, they come out whole and in
 // order, and no file is left with a name.
 TEST(Spool, GivesBackEveryByteInOrderFromMemoryOrItsUnnamedFile) {
   const test::TempDir tmp;
-  const ScopedVariable tmpdir("TMPDIR", tmp.path().string());
+  const test::ScopedEnvironment tmpdir({{"TMPDIR", tmp.path().c_str()}});
   for (const std::size_t limit : {std::size_t{0}, std::size_t{5}, std::size_t{1000}}) {
     SCOPED_TRACE(limit);
     Spool spool(limit);
