@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontInfo>
@@ -55,6 +57,17 @@ QString DroppedFile(const QMimeData* data) {
   }
   return {};
 }
+
+// Shows the busy cursor over the program while a command reads or writes a log, which keeps the
+// event loop waiting for as long as a large log takes. Each guard ends before a dialog or box
+// comes up, and restores the cursor also when the command throws on its way to the error guard.
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
 }  // namespace
 
@@ -169,6 +182,7 @@ void TForm1::ChangeTable(const std::function<void(QsoTable&)>& change) {
 }
 
 void TForm1::OpenLog(const QString& fileName) {
+  const BusyCursor busy;
   ChangeTable([&](QsoTable& table) { LoadLog(ToPath(fileName), table, code_page_); });
 }
 
@@ -183,6 +197,7 @@ void TForm1::btnSaveClick() {
   // anything; the bytes wait in a spool until the file is chosen.
   Spool adif;
   try {
+    const BusyCursor busy;
     TableQsos qsos(table_);
     ExportAdif(qsos, CurrentLocaleSettings(), code_page_, adif);
   } catch (const NothingToConvertError&) {
@@ -194,6 +209,7 @@ void TForm1::btnSaveClick() {
   }
   SaveDialog1->SetStartFolder(StartFolder(StartFolderEnvironment::FromProcess()));
   if (!SaveDialog1->Execute()) return;
+  const BusyCursor busy;
   AtomicFile file(ToPath(SaveDialog1->FileName()));
   adif.CopyTo(file);
   file.Commit();

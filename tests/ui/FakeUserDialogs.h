@@ -1,11 +1,19 @@
 #pragma once
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <deque>
 #include <vector>
 
 #include "UserDialogs.h"
 
 namespace tavrin::ui::test {
+
+// Whether the program shows the busy cursor.
+inline bool BusyCursorShown() {
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+}
 
 // An answer of a file dialog: the user cancels.
 inline const QString kCancel;
@@ -20,6 +28,7 @@ class FakeUserDialogs : public UserDialogs {
   std::deque<QString> answers;
   std::vector<FileDialogRequest> file_dialogs;
   std::vector<MessageBoxRequest> messages;
+  int shown_while_busy = 0;  // dialogs and boxes that came up under the busy cursor
 };
 
 }  // namespace tavrin::ui::test

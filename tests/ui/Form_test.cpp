@@ -316,6 +316,57 @@ class FormTest : public QObject {
     QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.model()->index(44, 4))));
   }
 
+  // Reading or writing a large log keeps the event loop waiting, so the busy cursor shows while
+  // a log is read or written, and only then: never under a dialog or box, and never after the
+  // command, whether it ends well or fails.
+  void BusyCursorWhileALogIsReadOrWritten() {
+    GuardDialogs guard(*dialogs_);
+    TForm1& form = *form_;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    std::vector<bool> busy_at_change;
+    connect(&form.Model(), &QAbstractItemModel::modelReset,
+            [&] { busy_at_change.push_back(BusyCursorShown()); });
+
+    dialogs_->answers = {kFixtureLog};
+    form.btnOpenClick();
+    QCOMPARE(busy_at_change, std::vector<bool>{true});
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    const QString missing = temp_->filePath(QStringLiteral("missing.log"));
+    dialogs_->answers = {missing};
+    QVERIFY(!tavrin::test::MessageOf([&] { form.btnOpenClick(); }).empty());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    const QString output = temp_->filePath(QStringLiteral("out.adi"));
+    dialogs_->answers = {output};
+    form.btnSaveClick();
+    QVERIFY(QFile::exists(output));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    // A write that fails, through the button: the error box comes up with the cursor restored.
+    dialogs_->answers = {temp_->filePath(QStringLiteral("no/out.adi"))};
+    QTest::mouseClick(form.btnSave, Qt::LeftButton);
+    QTRY_COMPARE(dialogs_->messages.size(), std::size_t{1});
+    QVERIFY(dialogs_->messages[0].text.startsWith(QStringLiteral("Cannot create file")));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    const QString bad = temp_->filePath(QStringLiteral("bad.log"));
+    WriteFile(bad, LogWithBadDate(3, 2));
+    dialogs_->answers = {bad};
+    form.btnOpenClick();
+    QVERIFY(!tavrin::test::MessageOf([&] { form.btnSaveClick(); }).empty());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    form.ChangeTable([](QsoTable& table) { table = QsoTable(); });
+    form.btnSaveClick();
+    QCOMPARE(dialogs_->messages.back().text, QStringLiteral("Nothing to convert"));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    QCOMPARE(dialogs_->file_dialogs.size(), std::size_t{5});
+    QCOMPARE(dialogs_->shown_while_busy, 0);
+  }
+
   // The window system's sequence: the drag enters the window, then the file is dropped.
   void DroppedFileOpensLikeOpen() {
     TForm1& form = *form_;
