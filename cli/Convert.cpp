@@ -66,6 +66,15 @@ std::unique_ptr<LogLineReader> OpenLog(const ConvertOptions& options, const Code
   return std::make_unique<LogLineReader>(std::move(input), u"standard input", code_page);
 }
 
+// Says once how many lines of the log were not UTF-8 and so were read in the legacy code page.
+void NoteLegacyLines(const std::string& log, const LogLineReader* reader, Messages& messages) {
+  if (reader == nullptr || reader->LegacyLines() == 0) return;
+  const std::size_t lines = reader->LegacyLines();
+  messages.Say(Utf8ToUtf16(ShownInput(log) + ": " + std::to_string(lines) +
+                           (lines == 1 ? " line is" : " lines are") + " not UTF-8; read as " +
+                           reader->LegacyCodePage()));
+}
+
 std::string QsoCount(int qsos) { return std::to_string(qsos) + (qsos == 1 ? " QSO" : " QSOs"); }
 
 // Lists every QSO that fails and writes nothing.
@@ -73,15 +82,18 @@ int CheckLog(const ConvertOptions& options, const CodePage& code_page, ConvertIo
              Messages& messages) {
   std::vector<ConversionError> failures;
   int qsos = 0;
+  std::unique_ptr<LogLineReader> reader;
   try {
-    const std::unique_ptr<LogLineReader> reader = OpenLog(options, code_page, io.input_fd);
+    reader = OpenLog(options, code_page, io.input_fd);
     LogQsos source(*reader);
     DiscardSink nowhere;
     qsos = ExportAdif(source, CurrentLocaleSettings(), code_page, nowhere, &failures);
   } catch (const Error& error) {
+    NoteLegacyLines(options.log, reader.get(), messages);
     messages.Say(error.message());
     return 1;
   }
+  NoteLegacyLines(options.log, reader.get(), messages);
   for (const ConversionError& failure : failures) messages.SayAt(options.log, failure);
   if (!failures.empty()) return 1;
   io.out << "checked " << QsoCount(qsos) << ", all convert\n" << std::flush;
@@ -92,13 +104,18 @@ int CheckLog(const ConvertOptions& options, const CodePage& code_page, ConvertIo
 // it failed.
 std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& code_page,
                               int input_fd, ByteSink& sink, Messages& messages) {
+  std::unique_ptr<LogLineReader> reader;
   try {
-    const std::unique_ptr<LogLineReader> reader = OpenLog(options, code_page, input_fd);
+    reader = OpenLog(options, code_page, input_fd);
     LogQsos source(*reader);
-    return ExportAdif(source, CurrentLocaleSettings(), code_page, sink);
+    const int qsos = ExportAdif(source, CurrentLocaleSettings(), code_page, sink);
+    NoteLegacyLines(options.log, reader.get(), messages);
+    return qsos;
   } catch (const ConversionError& error) {
+    NoteLegacyLines(options.log, reader.get(), messages);
     messages.SayAt(options.log, error);
   } catch (const Error& error) {
+    NoteLegacyLines(options.log, reader.get(), messages);
     messages.Say(error.message());
   }
   return std::nullopt;
