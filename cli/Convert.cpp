@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -40,9 +41,14 @@ class Messages {
 
   // A conversion error names the log and, where known, the line its QSO came from.
   void SayAt(const std::string& log, const ConversionError& error) {
+    SayAt(log, error.line(), error.message());
+  }
+
+  // A message about the log, or about its line `line` when that is above 0.
+  void SayAt(const std::string& log, int line, TextView message) {
     Text where = Utf8ToUtf16(ShownInput(log)) + u":";
-    if (error.line() > 0) where += Utf8ToUtf16(std::to_string(error.line())) + u":";
-    Write(CommandMessage(error.message(), where + u" "));
+    if (line > 0) where += Utf8ToUtf16(std::to_string(line)) + u":";
+    Write(CommandMessage(message, where + u" "));
   }
 
   void Write(TextView text) {
@@ -75,12 +81,52 @@ void NoteLegacyLines(const std::string& log, const LogLineReader* reader, Messag
                            reader->LegacyCodePage()));
 }
 
-std::string QsoCount(int qsos) { return std::to_string(qsos) + (qsos == 1 ? " QSO" : " QSOs"); }
+std::string QsoCount(std::size_t qsos) {
+  return std::to_string(qsos) + (qsos == 1 ? " QSO" : " QSOs");
+}
 
-// Lists every QSO that fails and writes nothing.
+constexpr char16_t kShiftCause[] = u"a comma inside a comment, name or power may have shifted";
+
+// Says once, after a conversion, how many QSO lines may hold shifted fields, and the first few.
+void NoteShiftedLines(const std::string& log, const std::vector<ShiftedLine>& shifted,
+                      Messages& messages) {
+  if (shifted.empty()) return;
+  constexpr std::size_t kLinesShown = 5;
+  std::string text = QsoCount(shifted.size()) + (shifted.size() == 1 ? " has" : " have") +
+                     " more fields than WSJT-X writes (line" + (shifted.size() == 1 ? " " : "s ");
+  for (std::size_t i = 0; i < shifted.size() && i < kLinesShown; ++i) {
+    text += (i == 0 ? "" : ", ") + std::to_string(shifted[i].line);
+  }
+  if (shifted.size() > kLinesShown) {
+    text += " and " + std::to_string(shifted.size() - kLinesShown) + " more";
+  }
+  messages.SayAt(log, 0, Utf8ToUtf16(text + "); ") + kShiftCause + u" them");
+}
+
+void SayShiftedLine(const std::string& log, const ShiftedLine& shifted, Messages& messages) {
+  const Text what =
+      shifted.sign == ShiftSign::kPropagationMode
+          ? u"the PROP_MODE field holds no propagation mode; " + Text(kShiftCause) + u" the fields"
+          : Utf8ToUtf16(std::to_string(shifted.fields)) + u" fields, more than WSJT-X writes; " +
+                kShiftCause + u" them";
+  messages.SayAt(log, shifted.line, what);
+}
+
+// True when none of the first QSOs converts, as for a file that is no QSO log at all.
+bool NoneOfTheFirstConverts(const std::vector<ConversionError>& failures, int qsos) {
+  constexpr int kFirstQsos = 10;
+  const int first = std::min(qsos, kFirstQsos);
+  int failed = 0;
+  for (const ConversionError& failure : failures) failed += failure.row() <= first ? 1 : 0;
+  return first > 0 && failed == first;
+}
+
+// Lists every QSO that fails and every line whose fields may have shifted, in the order of the
+// log, then sums up; writes nothing.
 int CheckLog(const ConvertOptions& options, const CodePage& code_page, ConvertIo& io,
              Messages& messages) {
   std::vector<ConversionError> failures;
+  std::vector<ShiftedLine> shifted;
   int qsos = 0;
   std::unique_ptr<LogLineReader> reader;
   try {
@@ -88,28 +134,61 @@ int CheckLog(const ConvertOptions& options, const CodePage& code_page, ConvertIo
     LogQsos source(*reader);
     DiscardSink nowhere;
     qsos = ExportAdif(source, CurrentLocaleSettings(), code_page, nowhere, &failures);
+    shifted = source.ShiftedLines();
   } catch (const Error& error) {
     NoteLegacyLines(options.log, reader.get(), messages);
     messages.Say(error.message());
     return 1;
   }
   NoteLegacyLines(options.log, reader.get(), messages);
-  for (const ConversionError& failure : failures) messages.SayAt(options.log, failure);
-  if (!failures.empty()) return 1;
-  io.out << "checked " << QsoCount(qsos) << ", all convert\n" << std::flush;
-  return 0;
+  // A line that fails is listed once, for its failure.
+  std::size_t next_failure = 0;
+  std::size_t shifted_only = 0;
+  for (const ShiftedLine& line : shifted) {
+    while (next_failure < failures.size() && failures[next_failure].line() < line.line) {
+      messages.SayAt(options.log, failures[next_failure++]);
+    }
+    if (next_failure < failures.size() && failures[next_failure].line() == line.line) continue;
+    SayShiftedLine(options.log, line, messages);
+    ++shifted_only;
+  }
+  while (next_failure < failures.size()) messages.SayAt(options.log, failures[next_failure++]);
+
+  if (failures.empty()) {
+    io.out << "checked " << QsoCount(static_cast<std::size_t>(qsos)) << ", all convert";
+    if (shifted_only > 0) io.out << "; " << shifted_only << " may have shifted fields";
+    io.out << '\n' << std::flush;
+    return 0;
+  }
+  std::string summary = std::to_string(failures.size()) + " of " +
+                        QsoCount(static_cast<std::size_t>(qsos)) +
+                        (failures.size() == 1 ? " fails" : " fail") + " to convert";
+  if (shifted_only > 0) {
+    summary += "; " + std::to_string(shifted_only) + " more may have shifted fields";
+  }
+  if (NoneOfTheFirstConverts(failures, qsos)) {
+    summary += "; the file does not look like a WSJT-X log";
+  }
+  messages.Say(Utf8ToUtf16(summary));
+  return 1;
+}
+
+StationFields Station(const ConvertOptions& options) {
+  return {Utf8ToUtf16(options.station_callsign), Utf8ToUtf16(options.my_gridsquare)};
 }
 
 // Converts the log into `sink` and returns the number of QSOs, or nothing after saying why
-// it failed.
+// it failed. Notes the lines whose fields may have shifted.
 std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& code_page,
                               int input_fd, ByteSink& sink, Messages& messages) {
   std::unique_ptr<LogLineReader> reader;
   try {
     reader = OpenLog(options, code_page, input_fd);
     LogQsos source(*reader);
-    const int qsos = ExportAdif(source, CurrentLocaleSettings(), code_page, sink);
+    const int qsos =
+        ExportAdif(source, CurrentLocaleSettings(), code_page, sink, nullptr, Station(options));
     NoteLegacyLines(options.log, reader.get(), messages);
+    NoteShiftedLines(options.log, source.ShiftedLines(), messages);
     return qsos;
   } catch (const ConversionError& error) {
     NoteLegacyLines(options.log, reader.get(), messages);

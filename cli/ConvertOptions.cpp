@@ -18,6 +18,60 @@ std::string TakeValue(const std::vector<std::string>& args, std::size_t& i, std:
   return args[++i];
 }
 
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Letters and digits in parts joined by single slashes ("DL1ABC", "VE7/DF7CB/P"): what a call
+// sign can hold and what logbooks accept for the station.
+bool IsCallSign(std::string_view call) {
+  if (call.empty() || call.front() == '/' || call.back() == '/') return false;
+  for (std::size_t i = 0; i < call.size(); ++i) {
+    if (call[i] == '/') {
+      if (call[i - 1] == '/') return false;
+    } else if (!IsAsciiLetter(call[i]) && !IsAsciiDigit(call[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsLetterUpTo(char c, char last) {
+  return (c >= 'A' && c <= last) || (c >= 'a' && c <= last - 'A' + 'a');
+}
+
+// A Maidenhead locator as ADIF's GridSquare takes it: field (A-R), square (0-9), subsquare
+// (A-X) and extended square (0-9), each pair optional after the first, letters of any case.
+bool IsGridSquare(std::string_view grid) {
+  if (grid.size() != 2 && grid.size() != 4 && grid.size() != 6 && grid.size() != 8) return false;
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    const char c = grid[i];
+    const bool valid = i < 2   ? IsLetterUpTo(c, 'R')
+                       : i < 4 ? IsAsciiDigit(c)
+                       : i < 6 ? IsLetterUpTo(c, 'X')
+                               : IsAsciiDigit(c);
+    if (!valid) return false;
+  }
+  return true;
+}
+
+std::string StationCallsign(const std::string& option, const std::string& value) {
+  if (!IsCallSign(value)) {
+    throw UsageError("option '" + option + "' takes a call sign of letters, digits and '/', not '" +
+                     value + "'");
+  }
+  return value;
+}
+
+std::string MyGridsquare(const std::string& option, const std::string& value) {
+  if (!IsGridSquare(value)) {
+    throw UsageError("option '" + option +
+                     "' takes a Maidenhead locator of 2, 4, 6 or 8 characters such as JO31 or "
+                     "JO31hi, not '" +
+                     value + "'");
+  }
+  return value;
+}
+
 void SetLog(ConvertOptions& options, const std::string& log, bool& log_seen) {
   if (log_seen) throw UsageError("more than one log given: '" + log + "'");
   options.log = log;
@@ -35,6 +89,10 @@ void ParseLongOption(const std::vector<std::string>& args, std::size_t& i,
     options.output = TakeValue(args, i, name, attached);
   } else if (name == "--codepage") {
     options.code_page = TakeValue(args, i, name, attached);
+  } else if (name == "--station-callsign") {
+    options.station_callsign = StationCallsign(name, TakeValue(args, i, name, attached));
+  } else if (name == "--my-gridsquare") {
+    options.my_gridsquare = MyGridsquare(name, TakeValue(args, i, name, attached));
   } else if (name == "--check" || name == "--help" || name == "--version") {
     if (attached != nullptr) throw UsageError("option '" + name + "' takes no argument");
     if (name == "--check") options.check = true;
@@ -91,6 +149,14 @@ Save does in Tavrin. Nothing is written unless every QSO converts.
                        of the ADIF file, an ICU converter name such as
                        windows-1252 or utf-8. Default: the locale's
       --check          write nothing; list every QSO that fails to convert
+                       and every line whose fields a comma may have
+                       shifted, then sum up
+      --station-callsign CALL
+                       add STATION_CALLSIGN CALL, the call sign used on the
+                       air, to every record
+      --my-gridsquare GRID
+                       add MY_GRIDSQUARE GRID, the station's Maidenhead
+                       locator (such as JO31 or JO31hi), to every record
   -h, --help           show this help and exit
       --version        show the version and exit
 
@@ -108,6 +174,9 @@ Examples:
   tavrin-convert --codepage windows-1252 -o - old-wsjtx.log > old.adi
       reads a log written in windows-1252 and writes the ADIF file, in the
       same code page, to standard output
+  tavrin-convert --station-callsign DF7CB --my-gridsquare JO31hi
+      converts WSJT-X's own log, each record naming the station it was made
+      from, as WSJT-X's own ADIF file does
   tavrin-convert --check wsjtx.log
       lists every QSO of wsjtx.log that fails to convert, and writes nothing
 )";

@@ -11,6 +11,8 @@ struct ConvertOptions {
   std::string log;                       // the log to read; "-" is standard input
   std::string output = "wsjtx_log.adi";  // the ADIF file to write; "-" is standard output
   std::string code_page;                 // an ICU converter name; empty for the system's
+  std::string station_callsign;          // put on every record when not empty
+  std::string my_gridsquare;             // put on every record when not empty
   bool check = false;                    // convert every row, write nothing
   bool help = false;
   bool version = false;

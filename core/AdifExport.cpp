@@ -14,8 +14,9 @@ bool TableQsos::Next(AdifRecordCells& cells, int& line) {
 }
 
 int ExportAdif(QsoSource& qsos, const LocaleSettings& locale, const CodePage& code_page,
-               ByteSink& sink, std::vector<ConversionError>* failures) {
-  AdifComposer composer(locale, code_page, sink);
+               ByteSink& sink, std::vector<ConversionError>* failures,
+               const StationFields& station) {
+  AdifComposer composer(locale, code_page, sink, station);
   std::optional<ConversionError> first_failure;
   bool any_text = false;
   int row = 0;

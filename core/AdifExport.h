@@ -42,8 +42,9 @@ class TableQsos : public QsoSource {
 //   - the ConversionError of the first QSO that fails, with its row and line;
 //   - the Error of the sink.
 // With `failures`, every QSO that fails goes there instead of being thrown, and the others
-// are still written. Returns the number of QSOs.
+// are still written. The station's fields go on every record. Returns the number of QSOs.
 int ExportAdif(QsoSource& qsos, const LocaleSettings& locale, const CodePage& code_page,
-               ByteSink& sink, std::vector<ConversionError>* failures = nullptr);
+               ByteSink& sink, std::vector<ConversionError>* failures = nullptr,
+               const StationFields& station = {});
 
 }  // namespace tavrin

@@ -4,10 +4,11 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
-#include "CaseFold.h"
 #include "Error.h"
 #include "FieldConversions.h"
+#include "PropagationMode.h"
 
 namespace tavrin {
 namespace {
@@ -102,25 +103,6 @@ void FieldIfAny(Fields& out, const char (&opening)[N], TextView value) {
   if (!value.empty()) out.Field(opening, value);
 }
 
-bool EqualsIgnoringAsciiCase(TextView a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
-// ADIF's Propagation_Mode enumeration; its values, like all of ADIF's, ignore case.
-bool IsPropagationMode(TextView value) {
-  static constexpr std::string_view kModes[] = {
-      "AS",       "AUE", "AUR", "BS",  "ECH", "EME", "ES", "F2",  "FAI", "GWAVE",
-      "INTERNET", "ION", "IRL", "LOS", "MS",  "RPT", "RS", "SAT", "TEP", "TR"};
-  for (std::string_view mode : kModes) {
-    if (EqualsIgnoringAsciiCase(value, mode)) return true;
-  }
-  return false;
-}
-
 // The fields that WSJT-X 2.3 (PROP_MODE) and 3.0 (satellite and receive frequency) add.
 // When column 13 holds anything but a propagation mode, the row is not in that layout (a
 // comma in a comment moved the fields along) and none of them is written.
@@ -133,11 +115,11 @@ void NewerFields(const AdifRecordCells& cells, Fields& out) {
   FieldIfAny(out, "<freq_rx:", cells[kFreqRx]);
 }
 
-// Writes the record of a row, without a line break. Every conversion runs before anything is
-// written; the four that can fail run in this order, which decides the error a row with
-// several bad values reports.
+// Writes the record of a row, the station's fields last, without a line break. Every conversion
+// runs before anything is written; the four that can fail run in this order, which decides the
+// error a row with several bad values reports.
 void ComposeRecord(const AdifRecordCells& cells, int row, const LocaleSettings& locale,
-                   Fields& out) {
+                   const StationFields& station, Fields& out) {
   const auto cell = [&](Column col) { return cells[col]; };
   AdifDate qso_date, qso_date_off;
   Text time_on, time_off;
@@ -168,6 +150,8 @@ void ComposeRecord(const AdifRecordCells& cells, int row, const LocaleSettings& 
   FieldIfAny(out, "<comment:", cell(kComment));
   FieldIfAny(out, "<name:", cell(kName));
   NewerFields(cells, out);
+  FieldIfAny(out, "<station_callsign:", station.callsign);
+  FieldIfAny(out, "<my_gridsquare:", station.gridsquare);
   out.Ascii(kEndOfRecord);
 }
 
@@ -180,8 +164,9 @@ bool HasTextToConvert(const AdifRecordCells& cells) {
   return false;
 }
 
-AdifComposer::AdifComposer(const LocaleSettings& locale, const CodePage& code_page, ByteSink& sink)
-    : locale_(locale), out_(code_page, sink) {
+AdifComposer::AdifComposer(const LocaleSettings& locale, const CodePage& code_page, ByteSink& sink,
+                           StationFields station)
+    : locale_(locale), station_(std::move(station)), out_(code_page, sink) {
   if (code_page.IsUtf8()) out_.Bytes(kUtf8Mark);
   out_.Ascii(kHeaderText);
   out_.EndLine();
@@ -191,7 +176,7 @@ AdifComposer::AdifComposer(const LocaleSettings& locale, const CodePage& code_pa
 
 void AdifComposer::Add(const AdifRecordCells& cells, int row) {
   Fields fields(out_);
-  ComposeRecord(cells, row, locale_, fields);
+  ComposeRecord(cells, row, locale_, station_, fields);
   out_.EndLine();
 }
 

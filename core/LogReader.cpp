@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "Error.h"
+#include "PropagationMode.h"
 
 namespace tavrin {
 namespace {
 
 constexpr int kMinColumns = 13;
+constexpr std::size_t kPropModeField = 13;
 
 // The table as it is, its data rows left out: the same row 0, also when row 0 is no longer
 // the fixed title row. A file is loaded into this and takes the table's place only once it
@@ -33,12 +35,30 @@ void ReserveForFile(std::size_t bytes, QsoTable& table) {
 
 }  // namespace
 
+ShiftSign SignOfShift(const std::vector<TextView>& fields) {
+  switch (fields.size()) {
+    case 14:
+    case 17: {
+      const TextView prop_mode = fields[kPropModeField];
+      return prop_mode.empty() || IsPropagationMode(prop_mode) ? ShiftSign::kNone
+                                                               : ShiftSign::kPropagationMode;
+    }
+    case 15:
+    case 16:
+      return ShiftSign::kMoreFields;
+    default:
+      return fields.size() > 17 ? ShiftSign::kMoreFields : ShiftSign::kNone;
+  }
+}
+
 bool LogQsos::NextFields(const std::vector<TextView>*& fields, int& line) {
   TextView text;
   while (reader_.Next(text)) {
     ++line_number_;
     const std::vector<TextView>& split = splitter_.Split(text);
     if (split.empty()) continue;
+    const ShiftSign sign = SignOfShift(split);
+    if (sign != ShiftSign::kNone) shifted_.push_back({line_number_, split.size(), sign});
     fields = &split;
     line = line_number_;
     ++qsos_;

@@ -11,6 +11,26 @@
 
 namespace tavrin {
 
+// Why a QSO line may not hold its fields where WSJT-X put them. WSJT-X joins a line's fields
+// with commas and escapes none, so a comma typed into a comment, name or power adds a field
+// and moves the ones after it along.
+enum class ShiftSign {
+  kNone,
+  kMoreFields,       // 15, 16 or more than 17 fields: none of WSJT-X's layouts (13, 14, 17)
+  kPropagationMode,  // 14 or 17 fields, the PROP_MODE field neither empty nor a propagation mode
+};
+
+ShiftSign SignOfShift(const std::vector<TextView>& fields);
+
+// A QSO line that shows a ShiftSign. It is read as it is: which field held the comma cannot be
+// known from the line.
+struct ShiftedLine {
+  int line;  // 1-based
+  std::size_t fields;
+  ShiftSign sign;
+  bool operator==(const ShiftedLine&) const = default;
+};
+
 // The QSOs of a log as its lines are read: every line that gives a field is a QSO. A log
 // without one fails with "List index out of bounds (0)" once it has been read to its end.
 class LogQsos : public QsoSource {
@@ -22,11 +42,15 @@ class LogQsos : public QsoSource {
 
   bool Next(AdifRecordCells& cells, int& line) override;
 
+  // The QSO lines read so far whose fields may have shifted, in the order of the log.
+  const std::vector<ShiftedLine>& ShiftedLines() const { return shifted_; }
+
  private:
   LogLineReader& reader_;
   LogLineSplitter splitter_;
   int line_number_ = 0;
   int qsos_ = 0;
+  std::vector<ShiftedLine> shifted_;
 };
 
 // Fills the table from a log: the QSOs go to data rows 1, 2, ... in order, each row

@@ -62,6 +62,7 @@ TEST(ConvertCorpus, MatchesTheAdifWsjtxWroteForTheSameLog) {
     if (!fs::exists(log)) continue;
     const test::ProcessResult result = Convert(log, out);
     ASSERT_EQ(result.exit_code, 0) << stem << ": " << result.err;
+    EXPECT_EQ(result.err, "") << stem;
     const std::vector<AdiRecord> ours = ReadAdiFile(out);
     const std::vector<AdiRecord> theirs = ReadAdiFile(corpus / (std::string(stem) + ".adi"));
     ASSERT_EQ(ours.size(), theirs.size()) << stem;
@@ -101,6 +102,35 @@ TEST(ConvertCorpus, SatelliteQsosCarryTheFieldsWsjtxWrote) {
     EXPECT_TRUE(found) << Utf16ToUtf8(record.at("call") + u" " + record.at("qso_date"));
   }
   EXPECT_GT(checked, 1000);
+}
+
+// Real logs hold their fields where WSJT-X put them, so none gets a note about shifted fields:
+// not with --check, which lists every such line, nor when converting.
+TEST(ConvertCorpus, NoRealLineLooksShiftedByAComma) {
+  const fs::path corpus = TAVRIN_CORPUS_DIR;
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  const test::TempDir dir;
+  int logs = 0;
+  for (const auto& entry : fs::directory_iterator(corpus)) {
+    if (entry.path().extension() != ".log") continue;
+    ++logs;
+    const std::string name = entry.path().filename().string();
+    const test::ProcessResult check = test::RunProcess(
+        {TAVRIN_CONVERT_PATH, "--check", "--codepage", "utf-8", entry.path().string()});
+    EXPECT_EQ(check.out.find("shifted"), std::string::npos) << name << ": " << check.out;
+    EXPECT_EQ(check.err.find("shifted"), std::string::npos) << name << ": " << check.err;
+    const test::ProcessResult converted = Convert(entry.path(), dir / "out.adi");
+    if (converted.exit_code == 0) {
+      EXPECT_EQ(converted.err, "") << name;
+    }
+    // The one log that is no QSO log fails; --check says why, line by line, and sums up.
+    if (check.exit_code != 0) {
+      EXPECT_NE(check.err.find("does not look like a WSJT-X log"), std::string::npos) << name;
+    } else {
+      EXPECT_TRUE(check.out.starts_with("checked ")) << name;
+    }
+  }
+  EXPECT_GE(logs, 10);
 }
 
 }  // namespace

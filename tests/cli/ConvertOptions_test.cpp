@@ -80,6 +80,67 @@ TEST(ConvertOptions, RejectsWrongUsage) {
   }
 }
 
+TEST(ConvertOptions, TakesTheStationsCallSignAndLocatorAsAdifHasThem) {
+  const struct {
+    std::vector<std::string> args;
+    std::string callsign, gridsquare;
+  } accepted[] = {
+      {{"--station-callsign", "DF7CB", "x"}, "DF7CB", ""},
+      {{"--station-callsign=VE7/DF7CB/P"}, "VE7/DF7CB/P", ""},
+      {{"--station-callsign", "a", "--station-callsign", "dl90mgl"}, "dl90mgl", ""},
+      {{"--my-gridsquare", "JO31hi"}, "", "JO31hi"},
+      {{"--my-gridsquare=jo"}, "", "jo"},
+      {{"--my-gridsquare", "AA00aa00"}, "", "AA00aa00"},
+      {{"--my-gridsquare", "RR99XX99", "--station-callsign", "N0SUW"}, "N0SUW", "RR99XX99"},
+  };
+  for (const auto& c : accepted) {
+    const ConvertOptions options = ParseConvertOptions(c.args, kDefaultLog);
+    EXPECT_EQ(options.station_callsign, c.callsign) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(options.my_gridsquare, c.gridsquare) << c.args[0] << " " << c.args.back();
+  }
+
+  const std::string call =
+      "option '--station-callsign' takes a call sign of letters, digits "
+      "and '/', not ";
+  const std::string grid =
+      "option '--my-gridsquare' takes a Maidenhead locator of 2, 4, 6 or 8 "
+      "characters such as JO31 or JO31hi, not ";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } rejected[] = {
+      {{"--station-callsign", ""}, call + "''"},
+      {{"--station-callsign=DF 7CB"}, call + "'DF 7CB'"},
+      {{"--station-callsign", "DF7CB/"}, call + "'DF7CB/'"},
+      {{"--station-callsign", "/P"}, call + "'/P'"},
+      {{"--station-callsign", "DL//P"}, call + "'DL//P'"},
+      {{"--station-callsign", "DF7CB-1"}, call + "'DF7CB-1'"},
+      {{"--station-callsign", "\xC3\x87Q1A"}, call + "'\xC3\x87Q1A'"},
+      {{"--station-callsign", "-o", "out.adi"}, call + "'-o'"},
+      {{"--station-callsign"}, "option '--station-callsign' needs an argument"},
+      {{"--my-gridsquare", ""}, grid + "''"},
+      {{"--my-gridsquare", "J"}, grid + "'J'"},
+      {{"--my-gridsquare", "JO3"}, grid + "'JO3'"},
+      {{"--my-gridsquare", "JO31h"}, grid + "'JO31h'"},
+      {{"--my-gridsquare", "JO31hi0"}, grid + "'JO31hi0'"},
+      {{"--my-gridsquare", "JO31hi001"}, grid + "'JO31hi001'"},
+      {{"--my-gridsquare", "SO31"}, grid + "'SO31'"},
+      {{"--my-gridsquare", "JO31hy"}, grid + "'JO31hy'"},
+      {{"--my-gridsquare", "JOAB"}, grid + "'JOAB'"},
+      {{"--my-gridsquare", "J031"}, grid + "'J031'"},
+      {{"--my-gridsquare=JO31 "}, grid + "'JO31 '"},
+      {{"x", "--my-gridsquare"}, "option '--my-gridsquare' needs an argument"},
+  };
+  for (const auto& c : rejected) {
+    try {
+      ParseConvertOptions(c.args, kDefaultLog);
+      ADD_FAILURE() << c.message << ": accepted";
+    } catch (const UsageError& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+}
+
 TEST(ConvertOptions, TheDefaultLogIsWhereWsjtxKeepsIt) {
   const struct {
     const char* xdg_data_home;

@@ -41,10 +41,11 @@ void WriteFile(const fs::path& file, const std::string& bytes) {
 }
 
 // What the core itself makes of a log, to hold the command to the same result.
-std::string ExpectedAdif(const fs::path& log, const CodePage& code_page) {
+std::string ExpectedAdif(const fs::path& log, const CodePage& code_page,
+                         const StationFields& station = {}) {
   QsoTable table;
   LoadLog(log, table, code_page);
-  return test::AdifOf(table, code_page);
+  return test::AdifOf(table, code_page, LocaleSettings(), station);
 }
 
 class TavrinConvert : public testing::Test {
@@ -114,6 +115,97 @@ TEST_F(TavrinConvert, ADashReadsStandardInputAndWritesStandardOutput) {
   EXPECT_EQ(result.out, ExpectedAdif(root_ / "wsjtx.log", CodePage("utf-8")));
   EXPECT_EQ(result.err, "wrote 3 QSOs to (standard output)\n");
   EXPECT_TRUE(test::FolderNames(work_).empty());
+}
+
+TEST_F(TavrinConvert, TheStationGoesOnEveryRecord) {
+  const fs::path log = root_ / "wsjtx.log";
+  WriteFile(log, kLog);
+  const ProcessResult result = Run({"--station-callsign", "VE7/DF7CB", "--my-gridsquare=CN89kh",
+                                    "-o", "../out.adi", "../wsjtx.log"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::string adif = test::ReadBytes(root_ / "out.adi");
+  EXPECT_EQ(adif, ExpectedAdif(log, CodePage("utf-8"), {u"VE7/DF7CB", u"CN89kh"}));
+  std::size_t records = 0;
+  for (std::size_t at = 0;
+       (at = adif.find("<station_callsign:9>VE7/DF7CB<my_gridsquare:6>CN89kh<eor>\r\n", at)) !=
+       std::string::npos;
+       ++at) {
+    ++records;
+  }
+  EXPECT_EQ(records, 3u);
+}
+
+// A comma typed into a comment, name or power gives a line more fields; such a line converts
+// as it reads, and the command says once which lines look so.
+TEST_F(TavrinConvert, SaysOnceWhichLinesACommaMayHaveShifted) {
+  const std::string qso =
+      "2023-04-07,19:04:00,2023-04-07,19:05:00,VA3BXG,FN04,28.076249,FT8,-05,-11";
+  const std::string log = qso + ",50W,TNX QSO, 73,Anna Lee,\n" +  // 14 fields, comma in comment
+                          "\n" + qso + ",5,tnx,Smith, John\n" +   // 13 fields, comma in name
+                          "2025-03-25,13:57:15,2025-03-25,13:58:11,3B9DJ,MH10,2400.042227,FT8,-04,"
+                          "+01,,,,SAT,QO-100,,\n";  // a right satellite line
+  WriteFile(root_ / "comma.log", log);
+  const std::string note =
+      "tavrin-convert: ../comma.log: 2 QSOs have more fields than WSJT-X writes (lines 1, 3); a "
+      "comma inside a comment, name or power may have shifted them.\n";
+
+  const ProcessResult file = Run({"-o", "../out.adi", "../comma.log"});
+  EXPECT_EQ(file.exit_code, 0);
+  EXPECT_EQ(file.out, "wrote 3 QSOs to ../out.adi\n");
+  EXPECT_EQ(file.err, note);
+  EXPECT_EQ(test::ReadBytes(root_ / "out.adi"),
+            ExpectedAdif(root_ / "comma.log", CodePage("utf-8")));
+
+  const ProcessResult piped = Run({"-o", "-", "-"}, {}, log);
+  EXPECT_EQ(piped.exit_code, 0);
+  EXPECT_EQ(piped.err,
+            "tavrin-convert: (standard input): 2 QSOs have more fields than WSJT-X writes (lines "
+            "1, 3); a comma inside a comment, name or power may have shifted them.\n"
+            "wrote 3 QSOs to (standard output)\n");
+
+  const ProcessResult check = Run({"--check", "../comma.log"});
+  EXPECT_EQ(check.exit_code, 0);
+  EXPECT_EQ(check.out, "checked 3 QSOs, all convert; 2 may have shifted fields\n");
+  EXPECT_EQ(check.err,
+            "tavrin-convert: ../comma.log:1: 15 fields, more than WSJT-X writes; a comma inside a "
+            "comment, name or power may have shifted them.\n"
+            "tavrin-convert: ../comma.log:3: the PROP_MODE field holds no propagation mode; a "
+            "comma inside a comment, name or power may have shifted the fields.\n");
+
+  // Beside a failure, in the order of the log; a line that fails is listed for its failure.
+  WriteFile(root_ / "comma.log",
+            log + "2023-04-07,19:04:00,2023-04-07,25:00,A,,,,,,,,,x\n" + qso + ",,,,,,,,\n");
+  const ProcessResult failing = Run({"--check", "../comma.log"});
+  EXPECT_EQ(failing.exit_code, 1);
+  EXPECT_EQ(failing.out, "");
+  EXPECT_EQ(failing.err,
+            "tavrin-convert: ../comma.log:1: 15 fields, more than WSJT-X writes; a comma inside a "
+            "comment, name or power may have shifted them.\n"
+            "tavrin-convert: ../comma.log:3: the PROP_MODE field holds no propagation mode; a "
+            "comma inside a comment, name or power may have shifted the fields.\n"
+            "tavrin-convert: ../comma.log:5: '25:00' is not a valid time.\n"
+            "tavrin-convert: ../comma.log:6: 18 fields, more than WSJT-X writes; a comma inside a "
+            "comment, name or power may have shifted them.\n"
+            "tavrin-convert: 1 of 5 QSOs fails to convert; 3 more may have shifted fields.\n");
+}
+
+TEST_F(TavrinConvert, TheNoteNamesTheFirstFiveLines) {
+  const std::string qso =
+      "2023-04-07,19:04:00,2023-04-07,19:05:00,VA3BXG,FN04,28.076249,FT8,-05,-11,,a,b,c,d\n";
+  std::string log;
+  for (int i = 0; i < 7; ++i) log += qso + "\n";
+  WriteFile(root_ / "commas.log", log);
+  const ProcessResult result = Run({"-o", "../out.adi", "../commas.log"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err,
+            "tavrin-convert: ../commas.log: 7 QSOs have more fields than WSJT-X writes (lines 1, "
+            "3, 5, 7, 9 and 2 more); a comma inside a comment, name or power may have shifted "
+            "them.\n");
+  WriteFile(root_ / "comma.log", qso);
+  EXPECT_EQ(Run({"-o", "../out.adi", "../comma.log"}).err,
+            "tavrin-convert: ../comma.log: 1 QSO has more fields than WSJT-X writes (line 1); a "
+            "comma inside a comment, name or power may have shifted them.\n");
 }
 
 TEST_F(TavrinConvert, TheCodePageNamedReplacesTheSystemsForReadingAndWriting) {
@@ -193,13 +285,52 @@ TEST_F(TavrinConvert, CheckListsEveryFailingRowAndWritesNothing) {
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err,
             "tavrin-convert: ../bad.log:2: '24:00' is not a valid time.\n"
-            "tavrin-convert: ../bad.log:4: Invalid argument to date encode.\n");
+            "tavrin-convert: ../bad.log:4: Invalid argument to date encode.\n"
+            "tavrin-convert: 2 of 3 QSOs fail to convert.\n");
 
   WriteFile(root_ / "good.log", kLog);
   const ProcessResult good = Run({"--check", "../good.log"});
   EXPECT_EQ(good.exit_code, 0) << good.err;
   EXPECT_EQ(good.out, "checked 3 QSOs, all convert\n");
   EXPECT_TRUE(test::FolderNames(work_).empty());
+}
+
+TEST_F(TavrinConvert, CheckSaysWhenAFileDoesNotLookLikeAWsjtxLog) {
+  const std::string good =
+      "2020-08-09,10:15:30,2020-08-09,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\n";
+  const std::string bad = "[INFO] 2022-10-22 19:17:12 started\n";
+  const auto repeat = [](const std::string& line, int times) {
+    std::string lines;
+    for (int i = 0; i < times; ++i) lines += line;
+    return lines;
+  };
+  const struct {
+    std::string log;
+    std::string summary;
+  } cases[] = {
+      {bad, "1 of 1 QSO fails to convert; the file does not look like a WSJT-X log."},
+      {repeat(bad, 12), "12 of 12 QSOs fail to convert; the file does not look like a WSJT-X log."},
+      {repeat(bad, 10) + good,
+       "10 of 11 QSOs fail to convert; the file does not look like a WSJT-X log."},
+      {repeat(bad, 9) + good + bad, "10 of 11 QSOs fail to convert."},
+      {good + bad, "1 of 2 QSOs fails to convert."},
+  };
+  for (const auto& c : cases) {
+    WriteFile(root_ / "check.log", c.log);
+    std::string failures;
+    int line = 0;
+    for (std::size_t start = 0; start < c.log.size(); start = c.log.find('\n', start) + 1) {
+      ++line;
+      if (c.log.compare(start, bad.size(), bad) == 0) {
+        failures += "tavrin-convert: ../check.log:" + std::to_string(line) +
+                    ": '] ' is not a valid integer value.\n";
+      }
+    }
+    const ProcessResult result = Run({"--check", "../check.log"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, failures + "tavrin-convert: " + c.summary + "\n");
+  }
 }
 
 TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
@@ -243,6 +374,12 @@ TEST_F(TavrinConvert, WrongUsageExitsWithTwoAndWritesNothing) {
       {{"../wsjtx.log", "other.log"}, "tavrin-convert: more than one log given: 'other.log'"},
       {{"--codepage", "no-such-page", "../wsjtx.log"},
        "tavrin-convert: Unknown code page no-such-page."},
+      {{"--station-callsign", "DF7CB 1", "../wsjtx.log"},
+       "tavrin-convert: option '--station-callsign' takes a call sign of letters, digits and "
+       "'/', not 'DF7CB 1'"},
+      {{"--check", "--my-gridsquare=JO3", "../wsjtx.log"},
+       "tavrin-convert: option '--my-gridsquare' takes a Maidenhead locator of 2, 4, 6 or 8 "
+       "characters such as JO31 or JO31hi, not 'JO3'"},
   };
   for (const auto& c : cases) {
     const ProcessResult result = Run(c.args);

@@ -1,6 +1,8 @@
 // Converts every real log of the corpus and compares the result, QSO by QSO, with the ADIF
 // file that WSJT-X (or the fork that kept the log) wrote for the same QSOs. Every difference
 // must be one listed below with its reason; the agreement is printed per file and per field.
+// Where that file gives all its records one station call and grid, the log is converted with
+// them, as the user of the converter would, and those two fields are compared too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,7 @@ const char* const kFields[] = {"call",      "gridsquare", "mode",    "submode", 
                                "rst_rcvd",  "qso_date",   "time_on", "qso_date_off", "time_off",
                                "band",      "freq",       "tx_pwr",  "comment",      "name",
                                "prop_mode", "sat_name"};
+const char* const kStationFields[] = {"station_callsign", "my_gridsquare"};
 
 // A difference between our record and the reference that the project knows and explains.
 // `what` is a field name, or "log only" (a log QSO without a reference record) or
@@ -120,7 +124,8 @@ struct Comparison {
   std::map<std::string, int> agreements;   // field -> matched QSOs that agree on it
 };
 
-Comparison Compare(const std::vector<AdiRecord>& ours, const std::vector<AdiRecord>& theirs) {
+Comparison Compare(const std::vector<AdiRecord>& ours, const std::vector<AdiRecord>& theirs,
+                   const std::vector<std::string>& fields) {
   std::map<std::string, std::deque<const AdiRecord*>> by_key;
   for (const AdiRecord& record : theirs) by_key[Key(record)].push_back(&record);
   Comparison comparison;
@@ -133,7 +138,7 @@ Comparison Compare(const std::vector<AdiRecord>& ours, const std::vector<AdiReco
     const AdiRecord& reference = *queue.front();
     queue.pop_front();
     ++comparison.matched;
-    for (const char* field : kFields) {
+    for (const std::string& field : fields) {
       if (Value(record, field) == Value(reference, field)) {
         ++comparison.agreements[field];
       } else {
@@ -152,24 +157,39 @@ Comparison Compare(const std::vector<AdiRecord>& ours, const std::vector<AdiReco
   return comparison;
 }
 
-std::vector<AdiRecord> ConvertLog(const fs::path& log) {
+// The station call and grid of every record, when they are the same for all and not empty.
+std::optional<StationFields> OneStation(const std::vector<AdiRecord>& records) {
+  if (records.empty()) return std::nullopt;
+  const StationFields first{Value(records[0], "station_callsign"),
+                            Value(records[0], "my_gridsquare")};
+  if (first.callsign.empty() || first.gridsquare.empty()) return std::nullopt;
+  for (const AdiRecord& record : records) {
+    if (Value(record, "station_callsign") != first.callsign ||
+        Value(record, "my_gridsquare") != first.gridsquare) {
+      return std::nullopt;
+    }
+  }
+  return first;
+}
+
+std::vector<AdiRecord> ConvertLog(const fs::path& log, const StationFields& station = {}) {
   QsoTable table;
   LoadLog(log, table, CodePage("windows-1252"));
-  const std::string bytes = test::AdifOf(table);
+  const std::string bytes = test::AdifOf(table, CodePage("utf-8"), LocaleSettings(), station);
   auto records = test::ReadAdi(Utf8ToUtf16(std::string_view(bytes).substr(kUtf8Mark.size())));
   EXPECT_TRUE(records.has_value());
   EXPECT_EQ(records->size(), static_cast<std::size_t>(table.RowCount() - 1));
   return records.value_or(std::vector<AdiRecord>{});
 }
 
-void PrintAgreement(const std::string& file, const Comparison& comparison, std::size_t ours,
-                    std::size_t theirs) {
+void PrintAgreement(const std::string& file, const Comparison& comparison,
+                    const std::vector<std::string>& fields, std::size_t ours, std::size_t theirs) {
   std::cout << file << ": " << ours << " QSOs converted, " << theirs << " reference records, "
             << comparison.matched << " matched\n";
-  for (const char* field : kFields) {
+  for (const std::string& field : fields) {
     const auto it = comparison.agreements.find(field);
     const int agree = it == comparison.agreements.end() ? 0 : it->second;
-    std::cout << "  " << std::left << std::setw(13) << field << std::right << std::setw(6) << agree
+    std::cout << "  " << std::left << std::setw(16) << field << std::right << std::setw(6) << agree
               << "/" << comparison.matched << " agree\n";
   }
 }
@@ -188,6 +208,7 @@ TEST(CorpusInterop, EveryLogConvertsAndAgreesWithTheAdifWrittenForIt) {
 
   std::map<std::string, std::pair<int, int>> per_field;     // field -> agree, matched
   std::map<std::string, std::map<std::string, int>> found;  // file -> what -> count
+  std::vector<std::string> with_station;                    // the logs converted with one
   for (const fs::path& log : logs) {
     const std::string name = log.filename().string();
     SCOPED_TRACE(name);
@@ -211,9 +232,15 @@ TEST(CorpusInterop, EveryLogConvertsAndAgreesWithTheAdifWrittenForIt) {
     }
     const auto theirs = test::ReadAdi(Utf8ToUtf16(test::ReadBytes(adi)));
     ASSERT_TRUE(theirs.has_value()) << adi;
-    const Comparison comparison = Compare(ours, *theirs);
-    PrintAgreement(name, comparison, ours.size(), theirs->size());
-    for (const char* field : kFields) {
+    std::vector<std::string> fields(std::begin(kFields), std::end(kFields));
+    if (const std::optional<StationFields> station = OneStation(*theirs)) {
+      ours = ConvertLog(log, *station);
+      fields.insert(fields.end(), std::begin(kStationFields), std::end(kStationFields));
+      with_station.push_back(name);
+    }
+    const Comparison comparison = Compare(ours, *theirs, fields);
+    PrintAgreement(name, comparison, fields, ours.size(), theirs->size());
+    for (const std::string& field : fields) {
       per_field[field].first +=
           comparison.agreements.count(field) ? comparison.agreements.at(field) : 0;
       per_field[field].second += comparison.matched;
@@ -221,9 +248,19 @@ TEST(CorpusInterop, EveryLogConvertsAndAgreesWithTheAdifWrittenForIt) {
     for (const auto& [what, count] : comparison.differences) found[name][what] = count;
   }
 
+  // Nine files carry the station; the two whose records name more than one are compared
+  // without it.
+  EXPECT_EQ(with_station, (std::vector<std::string>{
+                              "df7cb_df7cb-log_2.log", "diablowu_jtdx-config_1.log",
+                              "dl8obf_RRDXAI-Cluster_1.log", "lcgreenwald_pi-scripts_1.log",
+                              "lcgreenwald_pi-scripts_2.log", "lcgreenwald_pi-scripts_3.log",
+                              "lcgreenwald_pi-scripts_4.log"}));
+
   std::cout << "All files, per field:\n";
-  for (const char* field : kFields) {
-    std::cout << "  " << std::left << std::setw(13) << field << std::right << std::setw(6)
+  std::vector<std::string> all_fields(std::begin(kFields), std::end(kFields));
+  all_fields.insert(all_fields.end(), std::begin(kStationFields), std::end(kStationFields));
+  for (const std::string& field : all_fields) {
+    std::cout << "  " << std::left << std::setw(16) << field << std::right << std::setw(6)
               << per_field[field].first << "/" << per_field[field].second << " agree\n";
   }
 

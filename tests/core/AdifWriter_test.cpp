@@ -161,6 +161,41 @@ INSTANTIATE_TEST_SUITE_P(
                   u"…<tx_pwr:2>50<eor>"},
         FieldCase{"beyond the read columns", With(kTypicalRow, 17, u"x"), u"…<tx_pwr:2>50<eor>"}));
 
+// The operator's station goes on every record after the QSO's own fields, the satellite's
+// included, each value only when given, its length counted in UTF-16 code units.
+TEST(AdifWriter, TheStationFollowsTheRecordsOwnFields) {
+  const Row satellite =
+      With(With(With(With(kFt4Row, 13, u"SAT"), 14, u"AO-91"), 15, u"U/V"), 16, u"145.960000");
+  const QsoTable table = TableOf({kTypicalRow, satellite});
+  const struct {
+    StationFields station;
+    Text fields;  // what comes between the QSO's own fields and <eor>
+  } cases[] = {
+      {{u"DF7CB", u"JO31hi"}, u"<station_callsign:5>DF7CB<my_gridsquare:6>JO31hi"},
+      {{u"VE7/DF7CB", u""}, u"<station_callsign:9>VE7/DF7CB"},
+      {{u"", u"JO31"}, u"<my_gridsquare:4>JO31"},
+      {{u"Ö\U0001F600", u"EN24WS05"}, u"<station_callsign:3>Ö\U0001F600<my_gridsquare:8>EN24WS05"},
+      {{}, u""},
+  };
+  const Text end = u"<eor>";
+  for (const auto& c : cases) {
+    for (int row = 1; row <= 2; ++row) {
+      const Text own = RecordOf(table, row);
+      ASSERT_TRUE(own.ends_with(u"<freq:9>14.074000<tx_pwr:2>50<eor>") ||
+                  own.ends_with(u"<freq_rx:10>145.960000<eor>"));
+      EXPECT_EQ(RecordOf(table, row, kLocale, c.station),
+                own.substr(0, own.size() - end.size()) + c.fields + end)
+          << Utf16ToUtf8(c.fields);
+    }
+  }
+  // The whole file, through the one export.
+  const Text station = u"<station_callsign:5>DF7CB<my_gridsquare:6>JO31hi<eor>\r\n";
+  EXPECT_EQ(
+      AdifOf(TableOf({kTypicalRow, kFt4Row}), Windows1252(), kLocale, {u"DF7CB", u"JO31hi"}),
+      kHeader + Utf16ToUtf8(kTypicalLine.substr(0, kTypicalLine.size() - end.size()) + station +
+                            kFt4Line.substr(0, kFt4Line.size() - end.size()) + station));
+}
+
 TEST(AdifWriter, IdenticalRowsGiveIdenticalLinesInRowOrder) {
   const QsoTable table = TableOf({kFt4Row, kTypicalRow, kTypicalRow});
   EXPECT_EQ(AdifOf(table, Utf8()),

@@ -25,10 +25,11 @@ class StringSink : public ByteSink {
 
 // The ADIF file of a table's data rows, as Save writes it. Throws as ExportAdif does.
 inline std::string AdifOf(const QsoTable& table, const CodePage& code_page = CodePage("utf-8"),
-                          const LocaleSettings& locale = LocaleSettings()) {
+                          const LocaleSettings& locale = LocaleSettings(),
+                          const StationFields& station = {}) {
   StringSink sink;
   TableQsos qsos(table);
-  ExportAdif(qsos, locale, code_page, sink);
+  ExportAdif(qsos, locale, code_page, sink, nullptr, station);
   return sink.bytes();
 }
 
@@ -44,9 +45,10 @@ inline AdifRecordCells CellsOf(const QsoTable& table, int row) {
 // The record line of one data row, without its line break, as UTF-16 text (written as UTF-8
 // and read back). Throws the ConversionError of the row.
 inline Text RecordOf(const QsoTable& table, int row,
-                     const LocaleSettings& locale = LocaleSettings()) {
+                     const LocaleSettings& locale = LocaleSettings(),
+                     const StationFields& station = {}) {
   StringSink sink;
-  AdifComposer composer(locale, CodePage("utf-8"), sink);
+  AdifComposer composer(locale, CodePage("utf-8"), sink, station);
   composer.Finish();
   const std::size_t header = sink.bytes().size();
   composer.Add(CellsOf(table, row), row);
