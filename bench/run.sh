@@ -9,7 +9,8 @@
 #   bench/run.sh            # everything, 5 runs each
 #   RUNS=9 bench/run.sh     # more runs
 #   SIZES="10000 100000" MICRO=0 WINDOW=0 bench/run.sh
-#   CONVERT=/path/to/tavrin-convert bench/run.sh   # another build of the converter, the same logs
+#   CONVERT=/path/to/tavrin-convert WINDOW_BENCH=/path/to/tavrin-windowbench bench/run.sh
+#                           # another build of the programs, on the same logs
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
@@ -117,11 +118,12 @@ printf '%s\n' "${results[@]}" | awk -v largest="$largest" '
     }
   }'
 
-if [[ ${WINDOW:-1} != 0 && -x $build/bench/tavrin-windowbench ]]; then
+window_bench=${WINDOW_BENCH:-$build/bench/tavrin-windowbench}
+if [[ ${WINDOW:-1} != 0 && -x $window_bench ]]; then
   echo
   echo "window, $largest QSOs, offscreen (median of $runs runs):"
   for ((i = 0; i < runs; i++)); do
-    QT_QPA_PLATFORM=offscreen "$build/bench/tavrin-windowbench" "$log" 2>"$data/stderr.txt" ||
+    QT_QPA_PLATFORM=offscreen "$window_bench" "$log" 2>"$data/stderr.txt" ||
       { cat "$data/stderr.txt" >&2; exit 1; }
   done >"$data/window.txt"
   bytes=$(stat -c %s "$log")

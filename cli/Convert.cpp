@@ -72,6 +72,15 @@ std::unique_ptr<LogLineReader> OpenLog(const ConvertOptions& options, const Code
   return std::make_unique<LogLineReader>(std::move(input), u"standard input", code_page);
 }
 
+// Says once how many lines of the log were not UTF-8 and so were read in the legacy code page.
+void NoteLegacyLines(const std::string& log, const LogLineReader* reader, Messages& messages) {
+  if (reader == nullptr || reader->LegacyLines() == 0) return;
+  const std::size_t lines = reader->LegacyLines();
+  messages.Say(Utf8ToUtf16(ShownInput(log) + ": " + std::to_string(lines) +
+                           (lines == 1 ? " line is" : " lines are") + " not UTF-8; read as " +
+                           reader->LegacyCodePage()));
+}
+
 std::string QsoCount(std::size_t qsos) {
   return std::to_string(qsos) + (qsos == 1 ? " QSO" : " QSOs");
 }
@@ -119,16 +128,19 @@ int CheckLog(const ConvertOptions& options, const CodePage& code_page, ConvertIo
   std::vector<ConversionError> failures;
   std::vector<ShiftedLine> shifted;
   int qsos = 0;
+  std::unique_ptr<LogLineReader> reader;
   try {
-    const std::unique_ptr<LogLineReader> reader = OpenLog(options, code_page, io.input_fd);
+    reader = OpenLog(options, code_page, io.input_fd);
     LogQsos source(*reader);
     DiscardSink nowhere;
     qsos = ExportAdif(source, CurrentLocaleSettings(), code_page, nowhere, &failures);
     shifted = source.ShiftedLines();
   } catch (const Error& error) {
+    NoteLegacyLines(options.log, reader.get(), messages);
     messages.Say(error.message());
     return 1;
   }
+  NoteLegacyLines(options.log, reader.get(), messages);
   // A line that fails is listed once, for its failure.
   std::size_t next_failure = 0;
   std::size_t shifted_only = 0;
@@ -169,16 +181,20 @@ StationFields Station(const ConvertOptions& options) {
 // it failed. Notes the lines whose fields may have shifted.
 std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& code_page,
                               int input_fd, ByteSink& sink, Messages& messages) {
+  std::unique_ptr<LogLineReader> reader;
   try {
-    const std::unique_ptr<LogLineReader> reader = OpenLog(options, code_page, input_fd);
+    reader = OpenLog(options, code_page, input_fd);
     LogQsos source(*reader);
     const int qsos =
         ExportAdif(source, CurrentLocaleSettings(), code_page, sink, nullptr, Station(options));
+    NoteLegacyLines(options.log, reader.get(), messages);
     NoteShiftedLines(options.log, source.ShiftedLines(), messages);
     return qsos;
   } catch (const ConversionError& error) {
+    NoteLegacyLines(options.log, reader.get(), messages);
     messages.SayAt(options.log, error);
   } catch (const Error& error) {
+    NoteLegacyLines(options.log, reader.get(), messages);
     messages.Say(error.message());
   }
   return std::nullopt;

@@ -225,6 +225,48 @@ TEST_F(TavrinConvert, TheCodePageNamedReplacesTheSystemsForReadingAndWriting) {
   EXPECT_TRUE(utf8.out.starts_with("\xEF\xBB\xBFWSJT-X"));
 }
 
+// A log from a Windows station: the name typed there is read in the Windows code page of the
+// user's language, and the command says so once; a code page the user names reads it as such.
+TEST_F(TavrinConvert, LinesThatAreNotUtf8AreReadInTheUsersWindowsCodePageAndCounted) {
+  const std::string qso =
+      "2023-01-01,10:00:00,2023-01-01,10:01:00,EA1ABC,IN52,14.074,FT8,-10,-12,100,hola,";
+  WriteFile(root_ / "windows.log",
+            qso + "Jos\xE9\n" + qso + "Jos\xC3\xA9\n" + qso + "\xC8\xE2\xE0\xED\n");
+  const struct {
+    const char* locale;
+    std::vector<std::string> args;
+    const char* names;  // the three names as written
+    const char* note;
+  } cases[] = {
+      {"C",
+       {"-o", "-", "../windows.log"},
+       "<name:4>José<name:4>José<name:4>Èâàí",
+       "tavrin-convert: ../windows.log: 2 lines are not UTF-8; read as windows-1252.\n"},
+      {"ru_RU.UTF-8",
+       {"-o", "-", "../windows.log"},
+       "<name:4>Josй<name:4>José<name:4>Иван",
+       "tavrin-convert: ../windows.log: 2 lines are not UTF-8; read as windows-1251.\n"},
+      {"C",
+       {"--codepage", "utf-8", "-o", "-", "../windows.log"},
+       "<name:4>Jos\uFFFD<name:4>José<name:4>\uFFFD\uFFFD\uFFFD\uFFFD",
+       ""},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult result = Run(c.args, {std::string("LC_ALL=") + c.locale});
+    EXPECT_EQ(result.exit_code, 0) << c.locale;
+    std::string names;
+    for (std::size_t at = result.out.find("<name:"); at != std::string::npos;
+         at = result.out.find("<name:", at + 1)) {
+      names += result.out.substr(at, result.out.find("<eor>", at) - at);
+    }
+    EXPECT_EQ(names, c.names) << c.locale;
+    EXPECT_EQ(result.err, c.note + std::string("wrote 3 QSOs to (standard output)\n")) << c.locale;
+  }
+  const ProcessResult check = Run({"--check", "../windows.log"});
+  EXPECT_EQ(check.err,
+            "tavrin-convert: ../windows.log: 2 lines are not UTF-8; read as windows-1252.\n");
+}
+
 TEST_F(TavrinConvert, AConversionErrorNamesTheFileAndLineAndWritesNothing) {
   WriteFile(root_ / "bad.log", kBadLog);
   WriteFile(work_ / "wsjtx_log.adi", "old content");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/Adif.h"
+#include "../support/MessageOf.h"
 #include "../support/TempDir.h"
 #include "AdifExport.h"
 #include "AtomicFile.h"
@@ -83,15 +84,6 @@ using test::AdifOf;
 using test::RecordOf;
 
 const std::string kHeader = "WSJT-X ADIF Export\r\n<eoh>\r\n";
-
-Text MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& error) {
-    return error.message();
-  }
-  return u"(no error)";
-}
 
 TEST(AdifWriter, TheTwoExampleRowsGiveTheirLinesAndA445ByteFile) {
   const QsoTable table = TableOf({kTypicalRow, kFt4Row});
@@ -280,14 +272,14 @@ TEST(AdifWriter, ReportsTheFirstFailingConversionWithItsRow) {
       {"an empty row fails at DATE_ON", {kTypicalRow, Row{}}, 2, [] { DateToAdif(u""); }},
   };
   for (const ErrorCase& c : cases) {
-    const Text expected = MessageOf(c.conversion);
-    ASSERT_NE(expected, u"(no error)") << c.what;
+    const std::string expected = test::MessageOf(c.conversion);
+    ASSERT_NE(expected, "(no error)") << c.what;
     const QsoTable table = TableOf(c.rows);
     try {
       AdifOf(table);
       ADD_FAILURE() << c.what << ": no error";
     } catch (const ConversionError& error) {
-      EXPECT_EQ(error.message(), expected) << c.what;
+      EXPECT_EQ(error.what(), expected) << c.what;
       EXPECT_EQ(error.row(), c.row) << c.what;
     }
     // A record that fails adds nothing.
@@ -326,7 +318,7 @@ TEST(AdifWriter, NothingToConvertWhenNoDataRowHoldsTextInTheColumnsRead) {
   for (const Case& c : cases) {
     QsoTable table;
     c.change(table);
-    EXPECT_EQ(MessageOf([&] { AdifOf(table); }) == u"Nothing to convert", c.nothing) << c.what;
+    EXPECT_EQ(test::MessageOf([&] { AdifOf(table); }) == "Nothing to convert", c.nothing) << c.what;
   }
 }
 
@@ -346,13 +338,13 @@ TEST(AdifWriter, AFailedWriteOnTheWayLeavesTheExistingFile) {
     written += size;
     return SystemWrite(fd, data, size);
   };
-  EXPECT_EQ(MessageOf([&] {
+  EXPECT_EQ(test::MessageOf([&] {
               AtomicFile out(file, full_disk);
               TableQsos qsos(table);
               ExportAdif(qsos, kLocale, Windows1252(), out);
               out.Commit();
             }),
-            u"Stream write error");
+            "Stream write error");
   EXPECT_GT(written, 1000000u);
   EXPECT_EQ(test::ReadBytes(file), "old");
   EXPECT_EQ(test::FolderNames(folder.path()), std::vector<std::string>{"wsjtx_log.adi"});

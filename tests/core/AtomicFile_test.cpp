@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/MessageOf.h"
 #include "../support/TempDir.h"
 #include "../support/Unprivileged.h"
 #include "Error.h"
@@ -31,15 +32,6 @@ mode_t ModeOf(const fs::path& file) {
   struct stat info {};
   EXPECT_EQ(stat(file.c_str(), &info), 0);
   return info.st_mode & 07777;
-}
-
-Text MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& error) {
-    return error.message();
-  }
-  return u"(no error)";
 }
 
 class AtomicFileTest : public testing::Test {
@@ -99,9 +91,9 @@ TEST_F(AtomicFileTest, WritesThroughSymbolicLinksToTheFileTheyName) {
 TEST_F(AtomicFileTest, ALoopOfLinksCannotBeCreated) {
   fs::create_symlink("b", folder_ / "a");
   fs::create_symlink("a", folder_ / "b");
-  EXPECT_EQ(MessageOf([&] { WriteFileAtomically(folder_ / "a", "x"); }),
-            u"Cannot create file \"" + Utf8ToUtf16((folder_ / "a").string()) +
-                u"\". Too many levels of symbolic links");
+  EXPECT_EQ(
+      test::MessageOf([&] { WriteFileAtomically(folder_ / "a", "x"); }),
+      "Cannot create file \"" + (folder_ / "a").string() + "\". Too many levels of symbolic links");
 }
 
 TEST_F(AtomicFileTest, AFileThatCannotBeCreatedNamesItsFullPathAndTheReason) {
@@ -112,18 +104,18 @@ TEST_F(AtomicFileTest, AFileThatCannotBeCreatedNamesItsFullPathAndTheReason) {
   struct Case {
     fs::path file;
     fs::path full;
-    const char16_t* reason;
+    const char* reason;
   } cases[] = {
       {folder_ / "missing" / "out.adi", folder_ / "missing" / "out.adi",
-       u"No such file or directory"},
-      {"missing/./out.adi", folder_ / "missing" / "out.adi", u"No such file or directory"},
-      {folder_ / "taken", folder_ / "taken", u"Is a directory"},
-      {"taken/", folder_ / "taken/", u"Is a directory"},
-      {folder_ / "plain" / "out.adi", folder_ / "plain" / "out.adi", u"Not a directory"},
+       "No such file or directory"},
+      {"missing/./out.adi", folder_ / "missing" / "out.adi", "No such file or directory"},
+      {folder_ / "taken", folder_ / "taken", "Is a directory"},
+      {"taken/", folder_ / "taken/", "Is a directory"},
+      {folder_ / "plain" / "out.adi", folder_ / "plain" / "out.adi", "Not a directory"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MessageOf([&] { WriteFileAtomically(c.file, "bytes"); }),
-              u"Cannot create file \"" + Utf8ToUtf16(c.full.string()) + u"\". " + c.reason)
+    EXPECT_EQ(test::MessageOf([&] { WriteFileAtomically(c.file, "bytes"); }),
+              "Cannot create file \"" + c.full.string() + "\". " + c.reason)
         << c.file;
   }
   fs::current_path(old_dir);
@@ -149,8 +141,8 @@ TEST(AtomicFile, AFileThatMayNotBeWrittenIsNotReplaced) {
     const test::TempDir folder;
     const fs::path file = folder.Write("locked.adi", "old");
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
-    EXPECT_EQ(MessageOf([&] { WriteFileAtomically(file, "new"); }),
-              u"Cannot create file \"" + Utf8ToUtf16(file.string()) + u"\". Permission denied");
+    EXPECT_EQ(test::MessageOf([&] { WriteFileAtomically(file, "new"); }),
+              "Cannot create file \"" + file.string() + "\". Permission denied");
     EXPECT_EQ(test::ReadBytes(file), "old");
   });
 }
@@ -178,8 +170,8 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   const fs::path file = folder_ / "keep.adi";
   MakeFile(file, "old content");
   for (const Case& c : cases) {
-    EXPECT_EQ(MessageOf([&] { WriteFileAtomically(file, "new content", c.write); }),
-              u"Stream write error")
+    EXPECT_EQ(test::MessageOf([&] { WriteFileAtomically(file, "new content", c.write); }),
+              "Stream write error")
         << c.what;
     EXPECT_EQ(test::ReadBytes(file), "old content") << c.what;
     EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"keep.adi"}) << c.what;
@@ -277,8 +269,8 @@ TEST(AtomicFile, AFolderThatRefusesNewFilesHasItsFileRewrittenInPlace) {
     EXPECT_EQ(test::ReadBytes(file), "new");
     EXPECT_EQ(test::FolderNames(folder.path()), std::vector<std::string>{"wsjtx_log.adi"});
     const fs::path fresh = folder / "fresh.adi";
-    EXPECT_EQ(MessageOf([&] { WriteFileAtomically(fresh, "x"); }),
-              u"Cannot create file \"" + Utf8ToUtf16(fresh.string()) + u"\". Permission denied");
+    EXPECT_EQ(test::MessageOf([&] { WriteFileAtomically(fresh, "x"); }),
+              "Cannot create file \"" + fresh.string() + "\". Permission denied");
     chmod(folder.path().c_str(), 0755);
   });
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../support/Logs.h"
+#include "../support/MessageOf.h"
 #include "../support/TempDir.h"
 #include "../support/Unprivileged.h"
 #include "Error.h"
@@ -53,15 +54,6 @@ Snapshot Take(const QsoTable& table) {
     shot.source_lines.push_back(table.SourceLine(row));
   }
   return shot;
-}
-
-std::string ErrorText(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& error) {
-    return error.what();
-  }
-  return "(no error)";
 }
 
 TEST(LoadLog, EveryLineIsAQso) {
@@ -213,13 +205,13 @@ TEST(LoadLog, AFailedLoadChangesNothing) {
   const Snapshot before = Take(table);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ErrorText([&] { LoadLog(c.file, table, Windows1252()); }), c.message);
+    EXPECT_EQ(test::MessageOf([&] { LoadLog(c.file, table, Windows1252()); }), c.message);
     EXPECT_TRUE(Take(table) == before);
   }
   QsoTable fresh;
   const Snapshot fresh_before = Take(fresh);
-  EXPECT_EQ(ErrorText([&] { test::LoadLines({}, fresh); }), no_qso);
-  EXPECT_EQ(ErrorText([&] { test::LoadLines({u"", u" "}, fresh); }), no_qso);
+  EXPECT_EQ(test::MessageOf([&] { test::LoadLines({}, fresh); }), no_qso);
+  EXPECT_EQ(test::MessageOf([&] { test::LoadLines({u"", u" "}, fresh); }), no_qso);
   EXPECT_TRUE(Take(fresh) == fresh_before);
   EXPECT_EQ(fresh.FixedRows(), 1);
 }
@@ -275,7 +267,7 @@ TEST(LoadLog, CannotOpenNamesTheFullPath) {
   std::filesystem::current_path(dir.path());
   QsoTable table;
   const std::string message =
-      ErrorText([&] { LoadLog("sub/../nowhere/./wsjtx.log", table, Windows1252()); });
+      test::MessageOf([&] { LoadLog("sub/../nowhere/./wsjtx.log", table, Windows1252()); });
   std::filesystem::current_path(previous);
   EXPECT_EQ(message, "Cannot open file \"" +
                          (std::filesystem::canonical(dir.path()) / "nowhere/wsjtx.log").string() +
@@ -288,7 +280,7 @@ TEST(LoadLog, UnreadableFile) {
     const auto file = dir.Write("locked.log", "a,b\r\n");
     ASSERT_EQ(chmod(file.c_str(), 0), 0);
     QsoTable table;
-    EXPECT_EQ(ErrorText([&] { LoadLog(file, table, Windows1252()); }),
+    EXPECT_EQ(test::MessageOf([&] { LoadLog(file, table, Windows1252()); }),
               "Cannot open file \"" + file.string() + "\". Permission denied");
   });
 }

@@ -12,12 +12,15 @@
 #include <cstdlib>
 #include <memory>
 
+#include "../support/Environment.h"
 #include "../support/MessageOf.h"
+#include "../support/TempDir.h"
 #include "Error.h"
 #include "FakeUserDialogs.h"
 #include "FileDialog.h"
 #include "LocaleSettings.h"
 #include "QsoTableModel.h"
+#include "QtText.h"
 #include "StartFolder.h"
 #include "TavrinApplication.h"
 #include "TestRegistry.h"
@@ -189,6 +192,23 @@ class FormTest : public QObject {
     QCOMPARE(request.file_name, QString());
     QCOMPARE(request.start_folder, StartFolder(StartFolderEnvironment::FromProcess()));
     QVERIFY(dialogs_->messages.empty());
+  }
+
+  // A log from a Windows station opens with its names read in the Windows code page of the
+  // user's language, without a box.
+  void OpenReadsLinesThatAreNotUtf8InTheUsersWindowsCodePage() {
+    const tavrin::test::ScopedEnvironment environment({{"LC_ALL", "C.UTF-8"}});
+    FakeUserDialogs dialogs;
+    TForm1 form(dialogs, CodePage::System());
+    const QString log = temp_->filePath(QStringLiteral("wsjtx.log"));
+    tavrin::test::WriteBytes(
+        ToPath(log),
+        "2023-01-01,10:00:00,2023-01-01,10:01:00,EA1ABC,IN52,14.074,FT8,-10,-12,100,"
+        "hola,Jos\xE9\r\n");
+    dialogs.answers = {log};
+    form.btnOpenClick();
+    QCOMPARE(form.AdvStringGrid1->model()->index(0, 12).data().toString(), QStringLiteral("José"));
+    QVERIFY(dialogs.messages.empty());
   }
 
   void CancelledOpenChangesNothing() {
