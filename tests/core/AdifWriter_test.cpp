@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/Adif.h"
+#include "../support/CaseName.h"
 #include "../support/MessageOf.h"
 #include "../support/TempDir.h"
 #include "AdifExport.h"
@@ -159,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                   u"…<freq:9>14.074000<tx_pwr:2>50<eor>"},
         FieldCase{"unknown propagation mode", With(With(kTypicalRow, 13, u"SATX"), 14, u"x"),
                   u"…<tx_pwr:2>50<eor>"},
-        FieldCase{"beyond the read columns", With(kTypicalRow, 17, u"x"), u"…<tx_pwr:2>50<eor>"}));
+        FieldCase{"beyond the read columns", With(kTypicalRow, 17, u"x"), u"…<tx_pwr:2>50<eor>"}),
+    test::NamedBy<&FieldCase::what>{});
 
 // The operator's station goes on every record after the QSO's own fields, the satellite's
 // included, each value only when given, its length counted in UTF-16 code units.

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "../support/CaseName.h"
 #include "CodePage.h"
 
 namespace tavrin {
@@ -19,10 +20,13 @@ std::string Bytes(std::initializer_list<int> values) {
 }
 
 struct EncodeCase {
+  const char* what;
   const char* code_page;
   Text text;
   std::string bytes;
 };
+
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.what; }
 
 class EncodeTest : public testing::TestWithParam<EncodeCase> {};
 
@@ -35,26 +39,36 @@ INSTANTIATE_TEST_SUITE_P(
     Characters, EncodeTest,
     testing::Values(
         // Characters the code page has are written as they are.
-        EncodeCase{"windows-1252", u"Grüße", Bytes({0x47, 0x72, 0xFC, 0xDF, 0x65})},
-        EncodeCase{"utf-8", u"Grüße", Bytes({0x47, 0x72, 0xC3, 0xBC, 0xC3, 0x9F, 0x65})},
-        EncodeCase{"windows-1251", u"Жук", Bytes({0xC6, 0xF3, 0xEA})},
-        EncodeCase{"Shift_JIS", u"日本", Bytes({0x93, 0xFA, 0x96, 0x7B})},
-        EncodeCase{"utf-8", u"\U0001F600", Bytes({0xF0, 0x9F, 0x98, 0x80})},
+        EncodeCase{"German in windows-1252", "windows-1252", u"Grüße",
+                   Bytes({0x47, 0x72, 0xFC, 0xDF, 0x65})},
+        EncodeCase{"German in UTF-8", "utf-8", u"Grüße",
+                   Bytes({0x47, 0x72, 0xC3, 0xBC, 0xC3, 0x9F, 0x65})},
+        EncodeCase{"Russian in windows-1251", "windows-1251", u"Жук", Bytes({0xC6, 0xF3, 0xEA})},
+        EncodeCase{"Japanese in Shift_JIS", "Shift_JIS", u"日本", Bytes({0x93, 0xFA, 0x96, 0x7B})},
+        EncodeCase{"a pair in UTF-8", "utf-8", u"\U0001F600", Bytes({0xF0, 0x9F, 0x98, 0x80})},
         // A missing character becomes its decomposition without combining marks.
-        EncodeCase{"windows-1252", u"Erdős Ā", "Erdos A"},
-        EncodeCase{"windows-1252", u"\u1E69", "s"},  // s with a dot below and a dot above
-        EncodeCase{"windows-1251", u"é", "e"},
-        EncodeCase{"windows-1251", u"\u04D3", Bytes({0xE0})},  // Cyrillic a with diaeresis
+        EncodeCase{"decompositions in windows-1252", "windows-1252", u"Erdős Ā", "Erdos A"},
+        EncodeCase{"two marks dropped", "windows-1252", u"\u1E69",
+                   "s"},  // s with a dot below and a dot above
+        EncodeCase{"Latin decomposed in windows-1251", "windows-1251", u"é", "e"},
+        EncodeCase{"Cyrillic decomposed in windows-1251", "windows-1251", u"\u04D3",
+                   Bytes({0xE0})},  // Cyrillic a with diaeresis
         // ... or "?" when there is none, or the code page lacks what remains.
-        EncodeCase{"windows-1252", u"Ж", "?"},
-        EncodeCase{"windows-1252", u"\u0344", "?"},  // decomposes into marks alone
-        EncodeCase{"windows-1252", u"가", "?"},      // decomposes into letters 1252 lacks
-        EncodeCase{"windows-1252", u"\uFF01", "?"},  // only a compatibility decomposition
+        EncodeCase{"no decomposition", "windows-1252", u"Ж", "?"},
+        EncodeCase{"marks alone", "windows-1252", u"\u0344", "?"},  // decomposes into marks alone
+        EncodeCase{"letters the code page lacks", "windows-1252", u"가",
+                   "?"},  // decomposes into letters 1252 lacks
+        EncodeCase{"only a compatibility decomposition", "windows-1252", u"\uFF01",
+                   "?"},  // only a compatibility decomposition
         // One "?" for a character beyond the BMP and for each unpaired surrogate.
-        EncodeCase{"windows-1252", u"a\U0001F600b", "a?b"},
-        EncodeCase{"windows-1252", Text(u"a") + char16_t(0xD800) + u"b" + char16_t(0xDC00), "a?b?"},
-        EncodeCase{"utf-8", Text(u"a") + char16_t(0xDBFF) + u"b" + char16_t(0xDFFF), "a?b?"},
-        EncodeCase{"utf-8", Text(1, char16_t(0xD83D)), "?"}, EncodeCase{"windows-1252", u"", ""}));
+        EncodeCase{"beyond the BMP in windows-1252", "windows-1252", u"a\U0001F600b", "a?b"},
+        EncodeCase{"unpaired surrogates in windows-1252", "windows-1252",
+                   Text(u"a") + char16_t(0xD800) + u"b" + char16_t(0xDC00), "a?b?"},
+        EncodeCase{"unpaired surrogates in UTF-8", "utf-8",
+                   Text(u"a") + char16_t(0xDBFF) + u"b" + char16_t(0xDFFF), "a?b?"},
+        EncodeCase{"a lone lead surrogate in UTF-8", "utf-8", Text(1, char16_t(0xD83D)), "?"},
+        EncodeCase{"empty", "windows-1252", u"", ""}),
+    test::NamedBy<&EncodeCase::what>{});
 
 TEST(CodePageEncoder, LongTextsCrossPiecesWithoutLosingAPair) {
   // The encoder works in pieces of some thousand units; a surrogate pair or a mended
