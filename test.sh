@@ -67,7 +67,10 @@ fi
 step "build with ASan and UBSan (build-asan/)"
 scripts/build.sh build-asan -DTAVRIN_SANITIZE=ON
 step "suite under ASan and UBSan"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+# Reports that belong to the system's libraries are suppressed, each with its reason.
+supp=$PWD/tests/sanitizers
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$supp/asan.supp \
+  LSAN_OPTIONS=suppressions=$supp/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
 
