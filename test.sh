@@ -4,7 +4,8 @@
 #                      into build/ and runs the suite without the hostile and huge inputs.
 #   ./test.sh --full   the quick check, then the hostile inputs, a short fuzzing run of each
 #                      target, the suite under AddressSanitizer and UndefinedBehaviorSanitizer
-#                      (build-asan/) and the suite with the SIMD paths off (build-nosimd/).
+#                      (build-asan/), the suite with the SIMD paths off (build-nosimd/) and
+#                      the Debian package's checks. CI runs this.
 # TAVRIN_FUZZ_SECONDS sets the fuzzing time per target in the full check (0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -80,10 +81,7 @@ scripts/build.sh build-nosimd -DTAVRIN_SIMD=OFF -DTAVRIN_BUILD_UI=OFF -DTAVRIN_B
 step "suite with the SIMD paths off"
 ctest --test-dir build-nosimd --output-on-failure --parallel "$jobs"
 
-# The Debian package, once there is a script that builds and checks it.
-if [[ -x scripts/package.sh ]]; then
-  step "package"
-  scripts/package.sh build
-fi
+step "Debian package (scripts/package.sh)"
+scripts/package.sh build
 
 finish
