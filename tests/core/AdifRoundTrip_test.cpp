@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../AdiReader.h"
+#include "../support/AdiReader.h"
 #include "../support/Adif.h"
 #include "AdifWriter.h"
 #include "CodePage.h"
@@ -15,8 +15,7 @@
 namespace tavrin {
 namespace {
 
-using testing_adi::ReadAdi;
-using Record = testing_adi::AdiRecord;
+using Record = test::AdiRecord;
 
 TEST(AdifRoundTrip, AReaderFindsEveryValueAgain) {
   const std::vector<std::vector<Text>> rows = {
@@ -38,7 +37,8 @@ TEST(AdifRoundTrip, AReaderFindsEveryValueAgain) {
   const CodePage utf8("utf-8");
   const std::string bytes = test::AdifOf(table, utf8);
   ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
-  const std::vector<Record> records = ReadAdi(utf8.Decode(bytes.substr(3)));
+  const std::vector<Record> records =
+      test::ReadAdi(utf8.Decode(bytes.substr(3))).value_or(std::vector<Record>{});
   ASSERT_EQ(records.size(), rows.size());
 
   const char* const tags[] = {"qso_date",   "time_on", "qso_date_off", "time_off", "call",

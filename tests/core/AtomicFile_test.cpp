@@ -36,14 +36,8 @@ mode_t ModeOf(const fs::path& file) {
 
 class AtomicFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(testing::TempDir()) / "atomic-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  fs::path folder_;
+  const test::TempDir temp_;
+  const fs::path& folder_ = temp_.path();
 };
 
 TEST_F(AtomicFileTest, CreatesANewFileWithTheUmaskApplied) {
