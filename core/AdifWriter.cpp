@@ -75,7 +75,8 @@ class Fields {
       if (units < 10) {  // nearly every field
         *end++ = static_cast<char>('0' + units);
       } else {
-        const std::string_view digits = Length(units).digits();
+        const Length length(units);
+        const std::string_view digits = length.digits();
         std::memcpy(end, digits.data(), digits.size());
         end += digits.size();
       }
