@@ -33,6 +33,7 @@ enum Column {
   kFreqRx,
   kColumnsRead = kName + 1,
 };
+static_assert(kPropMode == kPropModeColumn);
 
 constexpr std::string_view kHeaderText = "WSJT-X ADIF Export";
 constexpr std::string_view kEndOfHeader = "<eoh>";
@@ -109,7 +110,7 @@ void FieldIfAny(Fields& out, const char (&opening)[N], TextView value) {
 // comma in a comment moved the fields along) and none of them is written.
 void NewerFields(const AdifRecordCells& cells, Fields& out) {
   const TextView prop_mode = cells[kPropMode];
-  if (!prop_mode.empty() && !IsPropagationMode(prop_mode)) return;
+  if (!IsPropModeInPlace(prop_mode)) return;
   FieldIfAny(out, "<prop_mode:", prop_mode);
   FieldIfAny(out, "<sat_name:", cells[kSatellite]);
   FieldIfAny(out, "<sat_mode:", cells[kSatMode]);

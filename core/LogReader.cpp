@@ -9,7 +9,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kMinColumns = 13;
-constexpr std::size_t kPropModeField = 13;
 
 // The table as it is, its data rows left out: the same row 0, also when row 0 is no longer
 // the fixed title row. A file is loaded into this and takes the table's place only once it
@@ -39,9 +38,8 @@ ShiftSign SignOfShift(const std::vector<TextView>& fields) {
   switch (fields.size()) {
     case 14:
     case 17: {
-      const TextView prop_mode = fields[kPropModeField];
-      return prop_mode.empty() || IsPropagationMode(prop_mode) ? ShiftSign::kNone
-                                                               : ShiftSign::kPropagationMode;
+      return IsPropModeInPlace(fields[kPropModeColumn]) ? ShiftSign::kNone
+                                                        : ShiftSign::kPropagationMode;
     }
     case 15:
     case 16:
