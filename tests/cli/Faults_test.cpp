@@ -32,9 +32,9 @@ constexpr char kLine[] =
 
 std::string Quoted(const fs::path& path) { return "\"" + fs::absolute(path).string() + "\""; }
 
-test::ProcessResult Convert(const fs::path& log, const fs::path& out) {
+test::ProcessResult Convert(const fs::path& converter, const fs::path& log, const fs::path& out) {
   return RunProcess(
-      {TAVRIN_CONVERT_PATH, "--codepage", "windows-1252", "-o", out.string(), log.string()});
+      {converter.string(), "--codepage", "windows-1252", "-o", out.string(), log.string()});
 }
 
 struct FaultCase {
@@ -119,7 +119,7 @@ const FaultCase kPermissionFaults[] = {
 };
 
 template <std::size_t N>
-void ExpectFaults(const FaultCase (&faults)[N]) {
+void ExpectFaults(const FaultCase (&faults)[N], const fs::path& converter = TAVRIN_CONVERT_PATH) {
   for (const FaultCase& fault : faults) {
     SCOPED_TRACE(fault.name);
     TempDir dir;
@@ -130,7 +130,7 @@ void ExpectFaults(const FaultCase (&faults)[N]) {
     fault.make(dir, log, out, message);
     const std::string before = ListTree(dir.path());
 
-    const auto result = Convert(log, out);
+    const auto result = Convert(converter, log, out);
 
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err, "tavrin-convert: " + message + "\n");
@@ -143,7 +143,13 @@ void ExpectFaults(const FaultCase (&faults)[N]) {
 TEST(ConverterFaults, EndWithTheirMessageAndLeaveEveryFileAsItWas) { ExpectFaults(kFaults); }
 
 TEST(ConverterFaults, PermissionsEndWithTheirMessageAndLeaveEveryFileAsItWas) {
-  test::AsUnprivilegedUser([] { ExpectFaults(kPermissionFaults); });
+  // The build folder may be closed to other users: the converter runs from a copy they reach.
+  const TempDir programs;
+  fs::permissions(programs.path(), fs::perms(0755));
+  const fs::path converter = programs / "tavrin-convert";
+  fs::copy_file(TAVRIN_CONVERT_PATH, converter);
+  fs::permissions(converter, fs::perms(0755));
+  test::AsUnprivilegedUser([&] { ExpectFaults(kPermissionFaults, converter); });
 }
 
 // A writer that stores part of the bytes and then finds the disk full: the fault without the
@@ -162,10 +168,7 @@ void ExpectFullDiskThroughInjectedWriter(const TempDir& dir) {
     room -= stored;
     return ::write(fd, data, stored);
   };
-  EXPECT_EQ(test::MessageOf([&] {
-              WriteFileAtomically(out, std::string(400000, 'y'),
-                                  full_disk);
-            }),
+  EXPECT_EQ(test::MessageOf([&] { WriteFileAtomically(out, std::string(400000, 'y'), full_disk); }),
             "Stream write error");
   EXPECT_EQ(ReadBytes(out), old_output);
   EXPECT_EQ(ListTree(dir.path()), "wsjtx_log.adi\n");
@@ -186,7 +189,7 @@ TEST(ConverterFaults, AFullDiskLeavesTheExistingOutputAsItWas) {
   const std::string old_output(20000, 'x');
   WriteBytes(disk / "wsjtx_log.adi", old_output);
 
-  const auto result = Convert(dir / "wsjtx.log", disk / "wsjtx_log.adi");
+  const auto result = Convert(TAVRIN_CONVERT_PATH, dir / "wsjtx.log", disk / "wsjtx_log.adi");
 
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, "tavrin-convert: Stream write error.\n");
