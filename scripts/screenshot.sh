@@ -30,7 +30,7 @@ kill "$program"
 wait "$program" 2>/dev/null || true
 INNER
 
-xvfb-run --auto-servernum --server-args="-screen 0 530x372x24 -dpi 96" \
+scripts/on-x-server.sh "-screen 0 530x372x24 -dpi 96" \
   env XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb \
   bash "$work/capture.sh" "$log" "$(realpath "$build/ui/Tavrin")" "$work/shot.png"
 mv "$work/shot.png" "$out"

@@ -119,12 +119,12 @@ check_installed_copy() {
   fi
   if "${as_user[@]}" test -w "$root/usr/bin"; then fail "the program's folder can be written"; fi
 
-  xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -ac" \
+  "$source_dir/scripts/on-x-server.sh" "-screen 0 1024x768x24 -ac" \
     env HOME="$home" RUNTIME="$runtime" ROOT="$root" SCRATCH="$scratch" \
     bash "$0" installed-copy-on-display "$deb" "$source_dir" "$x11_windows" "${as_user[@]}"
 }
 
-# Inside xvfb-run: the arguments are the command that runs as the user.
+# On the X server: the arguments are the command that runs as the user.
 installed_copy_on_display() {
   local as_user=("$@") pid main ini=$HOME/.config/Tavrin/Progs.ini X11_WINDOWS=$x11_windows
   # The names of the mapped top-level windows, sorted, on one line.
@@ -140,7 +140,10 @@ installed_copy_on_display() {
     for tries in $(seq 100); do
       main=$("$X11_WINDOWS" list | sed -n 's/ Tavrin$//p' | head -n 1)
       [[ -n $main ]] && break
-      kill -0 "$pid" 2>/dev/null || fail "Tavrin ended at start"
+      if ! kill -0 "$pid" 2>/dev/null; then
+        cat "$SCRATCH/stderr" >&2
+        fail "Tavrin ended at start"
+      fi
       sleep 0.1
     done
     [[ -n $main ]] || fail "no window appeared"
