@@ -68,8 +68,14 @@ fi
 step "build with ASan and UBSan (build-asan/)"
 scripts/build.sh build-asan -DTAVRIN_SANITIZE=ON
 step "suite under ASan and UBSan"
-# Reports that belong to the system's libraries are suppressed, each with its reason.
-supp=$PWD/tests/sanitizers
+# Reports that belong to the system's libraries are suppressed, each with its reason. The
+# lists are read from a folder open to every user: some tests run the programs as nobody, and
+# the checkout may be closed to other users.
+supp=$(mktemp -d)
+trap 'rm -rf "$supp"' EXIT
+cp tests/sanitizers/*.supp "$supp"
+chmod 755 "$supp"
+chmod 644 "$supp"/*.supp
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$supp/asan.supp \
   LSAN_OPTIONS=suppressions=$supp/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
