@@ -42,6 +42,8 @@ void Spool::Write(std::string_view bytes) {
   if (file_.valid()) {
     WriteAll(file_.get(), bytes);
   } else {
+    // Room for the whole limit at once: growing by doubling copies and faults pages again.
+    if (memory_.empty()) memory_.reserve(memory_limit_);
     memory_.append(bytes);
   }
 }

@@ -15,7 +15,8 @@ namespace tavrin {
 // a file rewritten in place, and a Save that converts before it asks where to write.
 class Spool : public ByteSink {
  public:
-  static constexpr std::size_t kMemoryLimit = std::size_t{8} << 20;
+  // Small: each fresh page of memory costs a fault, where the file's pages cost less.
+  static constexpr std::size_t kMemoryLimit = std::size_t{1} << 20;
 
   explicit Spool(std::size_t memory_limit = kMemoryLimit) : memory_limit_(memory_limit) {}
 
