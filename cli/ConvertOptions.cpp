@@ -136,7 +136,7 @@ ConvertOptions ParseConvertOptions(const std::vector<std::string>& args,
 }
 
 std::string ConvertUsage() {
-  return R"(Usage: tavrin-convert [-o OUT] [--codepage NAME] [--check] [LOG]
+  return R"(Usage: tavrin-convert [OPTION]... [LOG]
 Converts a WSJT-X QSO log (wsjtx.log) into an ADIF file, as Open followed by
 Save does in Tavrin. Nothing is written unless every QSO converts.
 

@@ -182,8 +182,7 @@ TEST(ConvertMessages, EndWithAFullStopAsTheWindowsBoxDoes) {
 
 TEST(ConvertOptions, HelpShowsUsageAndExamples) {
   const std::string usage = ConvertUsage();
-  EXPECT_TRUE(
-      usage.starts_with("Usage: tavrin-convert [-o OUT] [--codepage NAME] [--check] [LOG]"));
+  EXPECT_TRUE(usage.starts_with("Usage: tavrin-convert [OPTION]... [LOG]\n"));
   EXPECT_NE(usage.find("Examples:"), std::string::npos);
   EXPECT_EQ(ConvertVersion(), std::string("tavrin-convert ") + TAVRIN_VERSION + "\n");
 }

@@ -393,7 +393,7 @@ TEST_F(TavrinConvert, WrongUsageExitsWithTwoAndWritesNothing) {
 TEST_F(TavrinConvert, HelpAndVersionGoToStandardOutput) {
   const ProcessResult help = Run({"--help"});
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: tavrin-convert [-o OUT]"));
+  EXPECT_TRUE(help.out.starts_with("Usage: tavrin-convert [OPTION]... [LOG]\n"));
   EXPECT_NE(help.out.find("Examples:"), std::string::npos);
   EXPECT_EQ(help.err, "");
   const ProcessResult version = Run({"--version"});
