@@ -10,7 +10,7 @@ packages=(
   libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
-  libxcb1-dev xvfb xauth x11-utils imagemagick fonts-dejavu-core
+  libxcb1-dev xvfb x11-utils imagemagick fonts-dejavu-core
   time
 )
 if [[ ${1:-} == --full ]]; then

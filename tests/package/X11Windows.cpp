@@ -4,41 +4,19 @@
 //   tavrin_x11_windows close ID     asks that window to close, as a window manager's close
 //                                   button does (WM_DELETE_WINDOW)
 // Without a window manager the top-level windows are the root's own children.
-#include <xcb/xcb.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "../support/Xcb.h"
+
 namespace {
 
-template <class Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  ReplyPtr<xcb_intern_atom_reply_t> reply(
-      xcb_intern_atom_reply(
-          connection,
-          xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
-      &std::free);
-  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
-std::string Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
-  ReplyPtr<xcb_get_property_reply_t> reply(
-      xcb_get_property_reply(
-          connection,
-          xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-          nullptr),
-      &std::free);
-  if (!reply) return {};
-  return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                     static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
-}
+using tavrin::test::XcbAtom;
+using tavrin::test::XcbProperty;
+using tavrin::test::XcbReply;
 
 struct Window {
   xcb_window_t id;
@@ -47,19 +25,19 @@ struct Window {
 
 std::vector<Window> MappedTopLevels(xcb_connection_t* connection, xcb_window_t root) {
   std::vector<Window> windows;
-  ReplyPtr<xcb_query_tree_reply_t> tree(
+  XcbReply<xcb_query_tree_reply_t> tree(
       xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr), &std::free);
   if (!tree) return windows;
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  const xcb_atom_t net_wm_name = Atom(connection, "_NET_WM_NAME");
+  const xcb_atom_t net_wm_name = XcbAtom(connection, "_NET_WM_NAME");
   for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-    ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(
             connection, xcb_get_window_attributes(connection, children[i]), nullptr),
         &std::free);
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-    std::string name = Property(connection, children[i], net_wm_name);
-    if (name.empty()) name = Property(connection, children[i], XCB_ATOM_WM_NAME);
+    std::string name = XcbProperty(connection, children[i], net_wm_name).value_or("");
+    if (name.empty()) name = XcbProperty(connection, children[i], XCB_ATOM_WM_NAME).value_or("");
     windows.push_back({children[i], name});
   }
   return windows;
@@ -97,7 +75,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: no mapped window %s\n", argv[0], argv[2]);
       status = 1;
     } else if (command == "geometry") {
-      ReplyPtr<xcb_get_geometry_reply_t> geometry(
+      XcbReply<xcb_get_geometry_reply_t> geometry(
           xcb_get_geometry_reply(connection, xcb_get_geometry(connection, found->id), nullptr),
           &std::free);
       if (geometry) {
@@ -110,8 +88,8 @@ int main(int argc, char** argv) {
       message.response_type = XCB_CLIENT_MESSAGE;
       message.format = 32;
       message.window = found->id;
-      message.type = Atom(connection, "WM_PROTOCOLS");
-      message.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
+      message.type = XcbAtom(connection, "WM_PROTOCOLS");
+      message.data.data32[0] = XcbAtom(connection, "WM_DELETE_WINDOW");
       message.data.data32[1] = XCB_CURRENT_TIME;
       xcb_send_event(connection, 0, found->id, XCB_EVENT_MASK_NO_EVENT,
                      reinterpret_cast<const char*>(&message));

@@ -1,18 +1,16 @@
 // The captions as the window system receives them. Qt may add text to a title on its way to
 // the window system, which QWidget::windowTitle() never shows, so these tests run on an X
-// server (under xvfb-run) and read each window's _NET_WM_NAME back from the server.
-#include <xcb/xcb.h>
-
+// server of their own and read each window's _NET_WM_NAME back from the server.
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
-#include <memory>
+#include <optional>
+#include <string>
 
+#include "../support/Xcb.h"
 #include "CodePage.h"
 #include "Error.h"
 #include "QtUserDialogs.h"
@@ -23,13 +21,8 @@
 namespace tavrin::ui::test {
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const xcb_intern_atom_cookie_t cookie =
-      xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-      xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
+using tavrin::test::XcbAtom;
+using tavrin::test::XcbProperty;
 
 // The window's _NET_WM_NAME as the X server holds it. Asked on Qt's own connection, so the
 // request follows every title Qt has sent.
@@ -37,14 +30,11 @@ QString WindowSystemTitle(const QWidget& widget) {
   const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr || widget.windowHandle() == nullptr) return QStringLiteral("(no X window)");
   xcb_connection_t* connection = x11->connection();
-  const xcb_get_property_cookie_t cookie =
-      xcb_get_property(connection, 0, static_cast<xcb_window_t>(widget.windowHandle()->winId()),
-                       Atom(connection, "_NET_WM_NAME"), Atom(connection, "UTF8_STRING"), 0, 1024);
-  std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-      xcb_get_property_reply(connection, cookie, nullptr), &std::free);
-  if (!reply) return QStringLiteral("(no reply)");
-  return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                           xcb_get_property_value_length(reply.get()));
+  const std::optional<std::string> title =
+      XcbProperty(connection, static_cast<xcb_window_t>(widget.windowHandle()->winId()),
+                  XcbAtom(connection, "_NET_WM_NAME"));
+  if (!title) return QStringLiteral("(no reply)");
+  return QString::fromStdString(*title);
 }
 
 struct Titles {
