@@ -5,13 +5,13 @@
 #include <array>
 #include <vector>
 
-#include "AdifWriter.h"
-#include "CodePage.h"
-#include "FieldConversions.h"
-#include "LocaleSettings.h"
-#include "LogLineSplitter.h"
-#include "QsoTable.h"
-#include "Text.h"
+#include "convert/FieldConversions.h"
+#include "convert/LocaleSettings.h"
+#include "read/LogLineSplitter.h"
+#include "read/QsoTable.h"
+#include "text/CodePage.h"
+#include "text/Text.h"
+#include "write/AdifWriter.h"
 
 namespace {
 

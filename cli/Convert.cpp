@@ -10,18 +10,18 @@
 #include <optional>
 #include <ostream>
 
-#include "AdifExport.h"
-#include "AtomicFile.h"
-#include "ByteSink.h"
-#include "CodePage.h"
-#include "CodePageEncoder.h"
 #include "Error.h"
 #include "FileError.h"
 #include "FullStop.h"
-#include "LocaleSettings.h"
-#include "LogLineReader.h"
-#include "LogReader.h"
-#include "Spool.h"
+#include "convert/LocaleSettings.h"
+#include "read/LogLineReader.h"
+#include "read/LogReader.h"
+#include "text/CodePage.h"
+#include "text/CodePageEncoder.h"
+#include "write/AdifExport.h"
+#include "write/AtomicFile.h"
+#include "write/ByteSink.h"
+#include "write/Spool.h"
 
 namespace tavrin {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ConvertOptions.h"
-#include "Text.h"
+#include "text/Text.h"
 
 namespace tavrin {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "Text.h"
+#include "text/Text.h"
 
 namespace tavrin {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "CodePage.h"
+#include "text/CodePage.h"
 
 namespace tavrin {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "Error.h"
-#include "Text.h"
+#include "text/Text.h"
 
 namespace tavrin {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "CaseFold.h"
+#include "text/CaseFold.h"
 
 namespace tavrin {
 namespace {

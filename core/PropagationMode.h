@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "Text.h"
+#include "text/Text.h"
 
 namespace tavrin {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "Text.h"
+#include "text/Text.h"
 
 // A property that every input must keep; a broken one stops the fuzzer with a report.
 #define FUZZ_CHECK(condition)                                                               \

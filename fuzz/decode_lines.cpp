@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "../tests/support/Logs.h"
-#include "CodePage.h"
 #include "Error.h"
 #include "FuzzSupport.h"
-#include "LogLineReader.h"
+#include "read/LogLineReader.h"
+#include "text/CodePage.h"
 
 using namespace tavrin;
 

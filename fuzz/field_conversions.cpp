@@ -9,9 +9,9 @@
 #include <string>
 
 #include "Error.h"
-#include "FieldConversions.h"
 #include "FuzzSupport.h"
-#include "LocaleSettings.h"
+#include "convert/FieldConversions.h"
+#include "convert/LocaleSettings.h"
 
 using namespace tavrin;
 

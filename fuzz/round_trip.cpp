@@ -16,12 +16,12 @@
 
 #include "../tests/support/Adif.h"
 #include "../tests/support/Logs.h"
-#include "AdifExport.h"
-#include "AtomicFile.h"
-#include "CodePage.h"
 #include "Error.h"
 #include "FuzzSupport.h"
-#include "QsoTable.h"
+#include "read/QsoTable.h"
+#include "text/CodePage.h"
+#include "write/AdifExport.h"
+#include "write/AtomicFile.h"
 
 using namespace tavrin;
 

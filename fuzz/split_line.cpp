@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "LogReader.h"
+#include "read/LogReader.h"
 
 using namespace tavrin;
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "Text.h"
+#include "text/Text.h"
 
 namespace tavrin {
 namespace {

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "AtomicFile.h"
 #include "Error.h"
 #include "IniDocument.h"
+#include "write/AtomicFile.h"
 
 namespace tavrin {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "Text.h"
+#include "text/Text.h"
 
 namespace tavrin {
 

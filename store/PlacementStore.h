@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "Text.h"
 #include "WindowPlacement.h"
+#include "text/Text.h"
 
 namespace tavrin {
 

@@ -2,7 +2,7 @@
 
 #include <QAbstractTableModel>
 
-#include "QsoTable.h"
+#include "read/QsoTable.h"
 
 namespace tavrin::ui {
 

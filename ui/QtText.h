@@ -4,7 +4,7 @@
 #include <QString>
 #include <filesystem>
 
-#include "Text.h"
+#include "text/Text.h"
 
 namespace tavrin::ui {
 

@@ -13,24 +13,24 @@
 #include <cstdlib>
 #include <utility>
 
-#include "AdifExport.h"
-#include "AtomicFile.h"
 #include "Error.h"
 #include "FileDialog.h"
 #include "FormStorage.h"
 #include "GridDelegate.h"
-#include "LocaleSettings.h"
-#include "LogReader.h"
 #include "ProgsIniLocation.h"
 #include "QsoTableModel.h"
 #include "QtText.h"
-#include "Spool.h"
 #include "StartFolder.h"
 #include "TavrinApplication.h"
 #include "TitleHeader.h"
 #include "Toolbar.h"
 #include "UserDialogs.h"
 #include "XdgHome.h"
+#include "convert/LocaleSettings.h"
+#include "read/LogReader.h"
+#include "write/AdifExport.h"
+#include "write/AtomicFile.h"
+#include "write/Spool.h"
 
 namespace tavrin::ui {
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "CodePage.h"
-#include "QsoTable.h"
+#include "read/QsoTable.h"
+#include "text/CodePage.h"
 
 class QTableView;
 class QToolButton;

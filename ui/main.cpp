@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "CodePage.h"
-#include "LocaleSettings.h"
 #include "ProgramArguments.h"
 #include "TavrinApplication.h"
 #include "Unit1.h"
 #include "VisualStyle.h"
+#include "convert/LocaleSettings.h"
+#include "text/CodePage.h"
 
 using namespace tavrin::ui;
 

@@ -10,10 +10,10 @@
 #include <set>
 #include <string>
 
-#include "../support/AdiReader.h"
-#include "../support/ProcessRun.h"
-#include "../support/TempDir.h"
-#include "CodePage.h"
+#include "support/AdiReader.h"
+#include "support/ProcessRun.h"
+#include "support/TempDir.h"
+#include "text/CodePage.h"
 
 namespace tavrin {
 namespace {

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "../support/MessageOf.h"
-#include "../support/ProcessRun.h"
-#include "../support/SmallTmpfs.h"
-#include "../support/TempDir.h"
-#include "../support/Unprivileged.h"
-#include "AtomicFile.h"
+#include "support/MessageOf.h"
+#include "support/ProcessRun.h"
+#include "support/SmallTmpfs.h"
+#include "support/TempDir.h"
+#include "support/Unprivileged.h"
+#include "write/AtomicFile.h"
 
 namespace tavrin {
 namespace {

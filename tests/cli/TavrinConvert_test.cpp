@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "../support/Adif.h"
-#include "../support/ProcessRun.h"
-#include "../support/TempDir.h"
-#include "AdifWriter.h"
-#include "CodePage.h"
-#include "LogReader.h"
-#include "QsoTable.h"
+#include "read/LogReader.h"
+#include "read/QsoTable.h"
+#include "support/Adif.h"
+#include "support/ProcessRun.h"
+#include "support/TempDir.h"
+#include "text/CodePage.h"
+#include "write/AdifWriter.h"
 
 namespace tavrin {
 namespace {

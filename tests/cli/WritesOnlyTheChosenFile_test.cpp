@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/ProcessRun.h"
-#include "../support/TempDir.h"
+#include "support/ProcessRun.h"
+#include "support/TempDir.h"
 
 namespace tavrin {
 namespace {

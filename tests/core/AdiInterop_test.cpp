@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "../support/AdiReader.h"
-#include "../support/Adif.h"
-#include "../support/TempDir.h"
-#include "AdifWriter.h"
-#include "CodePage.h"
 #include "Error.h"
-#include "LogReader.h"
-#include "QsoTable.h"
+#include "read/LogReader.h"
+#include "read/QsoTable.h"
+#include "support/AdiReader.h"
+#include "support/Adif.h"
+#include "support/TempDir.h"
+#include "text/CodePage.h"
+#include "write/AdifWriter.h"
 
 namespace tavrin {
 namespace {

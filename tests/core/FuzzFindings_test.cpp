@@ -1,8 +1,8 @@
 // Inputs that the fuzz targets found to break the core, kept so that the faults stay mended.
 #include <gtest/gtest.h>
 
-#include "FieldConversions.h"
-#include "LocaleSettings.h"
+#include "convert/FieldConversions.h"
+#include "convert/LocaleSettings.h"
 
 namespace tavrin {
 namespace {

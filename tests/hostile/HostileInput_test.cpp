@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "../support/AdiReader.h"
-#include "../support/CaseName.h"
-#include "../support/ProcessRun.h"
-#include "../support/TempDir.h"
-#include "Text.h"
+#include "support/AdiReader.h"
+#include "support/CaseName.h"
+#include "support/ProcessRun.h"
+#include "support/TempDir.h"
+#include "text/Text.h"
 
 namespace tavrin {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../support/Xcb.h"
+#include "support/Xcb.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "../support/TempDir.h"
-#include "CodePage.h"
 #include "FormStorage.h"
 #include "TavrinApplication.h"
 #include "Unit1.h"
 #include "UserDialogs.h"
+#include "support/TempDir.h"
+#include "text/CodePage.h"
 
 using tavrin::test::ReadBytes;
 using tavrin::test::TempDir;

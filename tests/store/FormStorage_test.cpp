@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/TempDir.h"
 #include "Error.h"
+#include "support/TempDir.h"
 
 using tavrin::test::ReadBytes;
 using tavrin::test::TempDir;

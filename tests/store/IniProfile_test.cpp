@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "../support/MessageOf.h"
-#include "../support/TempDir.h"
-#include "../support/Unprivileged.h"
+#include "support/MessageOf.h"
+#include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace tavrin {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/MessageOf.h"
-#include "../support/TempDir.h"
+#include "support/MessageOf.h"
+#include "support/TempDir.h"
 
 namespace tavrin {
 namespace {

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "../support/MessageOf.h"
-#include "../support/SmallTmpfs.h"
-#include "../support/TempDir.h"
 #include "IniProfile.h"
+#include "support/MessageOf.h"
+#include "support/SmallTmpfs.h"
+#include "support/TempDir.h"
 
 namespace tavrin {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "../support/TempDir.h"
-#include "../support/Unprivileged.h"
+#include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace tavrin {
 namespace {

@@ -3,13 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include "AdifExport.h"
-#include "AdifWriter.h"
-#include "ByteSink.h"
-#include "CodePage.h"
-#include "LocaleSettings.h"
-#include "QsoTable.h"
-#include "Text.h"
+#include "convert/LocaleSettings.h"
+#include "read/QsoTable.h"
+#include "text/CodePage.h"
+#include "text/Text.h"
+#include "write/AdifExport.h"
+#include "write/AdifWriter.h"
+#include "write/ByteSink.h"
 
 namespace tavrin::test {
 

@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "CodePage.h"
 #include "Error.h"
-#include "FileDescriptor.h"
-#include "LogLineReader.h"
-#include "LogReader.h"
-#include "QsoTable.h"
-#include "Text.h"
+#include "read/LogLineReader.h"
+#include "read/LogReader.h"
+#include "read/QsoTable.h"
+#include "text/CodePage.h"
+#include "text/Text.h"
+#include "write/FileDescriptor.h"
 
 namespace tavrin::test {
 

@@ -12,13 +12,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "../support/Environment.h"
-#include "../support/MessageOf.h"
-#include "../support/TempDir.h"
 #include "Error.h"
 #include "FakeUserDialogs.h"
 #include "FileDialog.h"
-#include "LocaleSettings.h"
 #include "QsoTableModel.h"
 #include "QtText.h"
 #include "StartFolder.h"
@@ -26,6 +22,10 @@
 #include "TestRegistry.h"
 #include "Toolbar.h"
 #include "Unit1.h"
+#include "convert/LocaleSettings.h"
+#include "support/Environment.h"
+#include "support/MessageOf.h"
+#include "support/TempDir.h"
 
 namespace tavrin::ui::test {
 namespace {

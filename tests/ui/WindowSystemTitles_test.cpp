@@ -10,13 +10,13 @@
 #include <optional>
 #include <string>
 
-#include "../support/Xcb.h"
-#include "CodePage.h"
 #include "Error.h"
 #include "QtUserDialogs.h"
 #include "TavrinApplication.h"
 #include "Unit1.h"
 #include "VisualStyle.h"
+#include "support/Xcb.h"
+#include "text/CodePage.h"
 
 namespace tavrin::ui::test {
 namespace {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+
+#include "text/Text.h"
+
+namespace tavrin {
+
+// A log date as eight digits, year, month and day. Month names (English "Aug", Russian
+// "авг") become their numbers first; the year, month and day are then cut from positions
+// 1-4, 6-7 and 9-10, so any separators and anything after position 10 are accepted.
+// Throws ConversionError when a piece is no integer or the three name no Gregorian day.
+Text DateToAdif(TextView date);
+
+// The eight digits of an ADIF date.
+using AdifDate = std::array<char16_t, 8>;
+
+// The same into `out`, which spares a text for each date of a large log.
+void DateToAdif(TextView date, AdifDate& out);
+
+}  // namespace tavrin

@@ -1,0 +1,109 @@
+#include "read/LogLineSplitter.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <bit>
+
+#include "text/Simd.h"
+
+namespace tavrin {
+namespace {
+
+bool IsBlank(char16_t unit) { return unit >= 0x0001 && unit <= 0x0020; }
+
+// Code units below U+0300 are never non-spacing marks, which spares ICU the common case.
+bool IsNonSpacingMark(char16_t unit) {
+  return unit >= 0x0300 && u_charType(unit) == U_NON_SPACING_MARK;
+}
+
+// Moves past the blank or comma at `pos`, a low surrogate right after it, and the
+// non-spacing marks after those.
+std::size_t PassOver(TextView line, std::size_t pos) {
+  ++pos;
+  if (pos < line.size() && line[pos] >= 0xDC00 && line[pos] <= 0xDFFF) ++pos;
+  while (pos < line.size() && IsNonSpacingMark(line[pos])) ++pos;
+  return pos;
+}
+
+std::size_t PassOverBlanks(TextView line, std::size_t pos) {
+  while (pos < line.size() && IsBlank(line[pos])) pos = PassOver(line, pos);
+  return pos;
+}
+
+// The position of the first comma from `pos` on, or the line's size. Eight units are
+// compared at a time where the processor allows.
+std::size_t FindComma(TextView line, std::size_t pos) {
+#if TAVRIN_SSE2
+  const __m128i commas = _mm_set1_epi16(u',');
+  while (line.size() - pos >= 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + pos));
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, commas)));
+    if (found != 0) return pos + static_cast<std::size_t>(std::countr_zero(found)) / 2;
+    pos += 8;
+  }
+#endif
+  while (pos < line.size() && line[pos] != u',') ++pos;
+  return pos;
+}
+
+}  // namespace
+
+TextView LogLineSplitter::UnquotedField(TextView line, std::size_t& pos) {
+  const std::size_t start = pos;
+  pos = FindComma(line, start);
+  std::size_t end = pos;
+  while (end > start && IsBlank(line[end - 1])) --end;
+  return line.substr(start, end - start);
+}
+
+TextView LogLineSplitter::QuotedField(TextView line, std::size_t& pos) {
+  const std::size_t start = ++pos;
+  bool doubled = false;
+  while (pos < line.size()) {
+    if (line[pos] != u'"') {
+      ++pos;
+    } else if (pos + 1 < line.size() && line[pos + 1] == u'"') {
+      doubled = true;
+      pos += 2;
+    } else {
+      break;  // the closing quote
+    }
+  }
+  const TextView raw = line.substr(start, pos - start);
+  if (pos < line.size()) ++pos;  // past the closing quote; without one the line is used up
+  if (!doubled) return raw;
+  // Every quote inside `raw` is the first of a pair. collapsed_ was reserved to the line's
+  // length, so appending never moves the fields already taken from it.
+  const std::size_t begin = collapsed_.size();
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    collapsed_.push_back(raw[i]);
+    if (raw[i] == u'"') ++i;
+  }
+  return TextView(collapsed_).substr(begin);
+}
+
+const std::vector<TextView>& LogLineSplitter::Split(TextView line) {
+  fields_.clear();
+  collapsed_.clear();
+  collapsed_.reserve(line.size());
+  std::size_t pos = PassOverBlanks(line, 0);
+  while (pos < line.size()) {
+    fields_.push_back(line[pos] == u'"' ? QuotedField(line, pos) : UnquotedField(line, pos));
+    pos = PassOverBlanks(line, pos);
+    if (pos < line.size() && line[pos] == u',') {
+      pos = PassOver(line, pos);
+      if (pos == line.size()) fields_.emplace_back();  // a comma that ends the line
+      pos = PassOverBlanks(line, pos);
+    }
+  }
+  return fields_;
+}
+
+std::vector<Text> SplitLogLine(TextView line) {
+  LogLineSplitter splitter;
+  const std::vector<TextView>& fields = splitter.Split(line);
+  return std::vector<Text>(fields.begin(), fields.end());
+}
+
+}  // namespace tavrin

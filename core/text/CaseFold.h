@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+
+#include "text/Text.h"
+
+namespace tavrin {
+
+// The full Unicode case folding of a text (the default one, not the Turkic variant), which
+// turns "Π.Μ." into "π.μ." and "SS" and "ß" alike into "ss".
+Text FoldCase(TextView text);
+
+// The folding of an ASCII code unit: its lower case for a letter, else itself.
+constexpr char16_t FoldAscii(char16_t unit) {
+  return (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit + 0x20) : unit;
+}
+
+namespace case_fold_detail {
+std::size_t MatchFoldedPrefixFully(TextView text, TextView folded);
+}  // namespace case_fold_detail
+
+// The number of code units at the start of `text` whose full case folding is exactly
+// `folded`, or 0 when no prefix of `text` folds to it. `folded` is a FoldCase result; an
+// empty `folded` never matches.
+inline std::size_t MatchFoldedPrefix(TextView text, TextView folded) {
+  if (folded.empty() || text.empty()) return 0;
+  // The usual miss, a digit or a blank where a designator might start, costs no call.
+  if (text[0] < 0x80 && FoldAscii(text[0]) != folded[0]) return 0;
+  return case_fold_detail::MatchFoldedPrefixFully(text, folded);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,131 @@
+#include "text/CodePage.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "Error.h"
+#include "text/CodePageEncoder.h"
+#include "text/WindowsCodePage.h"
+
+namespace tavrin {
+namespace {
+
+// ICU's streaming calls reject spans of a gigabyte or more, so huge texts go in slices.
+constexpr std::size_t kSlice = std::size_t{1} << 20;
+
+Converter OpenNamedConverter(std::string_view name) {
+  UErrorCode status = U_ZERO_ERROR;
+  Converter converter(ucnv_open(std::string(name).c_str(), &status));
+  if (U_FAILURE(status) || !converter) {
+    throw Error(Ascii("Unknown code page ") + Utf8ToUtf16(name));
+  }
+  return converter;
+}
+
+bool IsUtf8Converter(UConverter* converter) {
+  UErrorCode status = U_ZERO_ERROR;
+  const char* name = ucnv_getName(converter, &status);
+  return U_SUCCESS(status) && name != nullptr && std::string_view(name) == "UTF-8";
+}
+
+// Grows `buffer` only when it is (nearly) full, so an output of the expected size keeps no
+// spare capacity.
+template <typename String>
+void MakeRoom(String& buffer, std::size_t used) {
+  if (buffer.size() - used < 16) buffer.resize(used + std::max(kSlice, buffer.size() / 2));
+}
+
+// The codeset part of a locale name such as "de_DE.ISO-8859-15@euro", or "" when it has none.
+std::string_view CodesetOfLocaleName(std::string_view name) {
+  const auto dot = name.find('.');
+  if (dot == std::string_view::npos) return {};
+  name.remove_prefix(dot + 1);
+  return name.substr(0, name.find('@'));
+}
+
+// The locale the environment asks for text, from the first of LC_ALL, LC_CTYPE and LANG that
+// is set, as newlocale takes it; "" when none is.
+std::string_view EnvironmentLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
+}  // namespace
+
+void ConverterCloser::operator()(UConverter* converter) const noexcept { ucnv_close(converter); }
+
+CodePage::CodePage(std::string_view name) : name_(name), utf8_(false) {
+  utf8_ = IsUtf8Converter(OpenNamedConverter(name).get());  // also rejects unknown names now
+}
+
+CodePage CodePage::FromCodeset(std::string_view codeset) {
+  // The C locale's ASCII is a subset of UTF-8; treating it as UTF-8 keeps non-ASCII text.
+  if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
+      codeset == "US-ASCII") {
+    return CodePage("utf-8");
+  }
+  return CodePage(codeset);
+}
+
+CodePage CodePage::System() {
+  // An empty locale name makes newlocale consult LC_ALL, LC_CTYPE and LANG in that order.
+  std::string codeset;
+  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (locale != static_cast<locale_t>(nullptr)) {
+    codeset = nl_langinfo_l(CODESET, locale);
+    freelocale(locale);
+  } else {
+    // That locale is not installed: its name still says the codeset.
+    codeset = CodesetOfLocaleName(EnvironmentLocaleName());
+  }
+  CodePage code_page("utf-8");
+  try {
+    code_page = FromCodeset(codeset);
+  } catch (const Error&) {
+  }
+  if (code_page.IsUtf8()) code_page.legacy_ = WindowsAnsiCodePage(EnvironmentLocaleName());
+  return code_page;
+}
+
+Converter CodePage::OpenConverter() const { return OpenNamedConverter(name_); }
+
+Text CodePage::Decode(std::string_view bytes) const {
+  if (bytes.empty()) return {};
+  if (utf8_) return Utf8ToUtf16(bytes);
+  Converter converter = OpenConverter();
+  Text out(bytes.size() + 16, u'\0');  // one unit a byte is the rule; more grows the buffer
+  const char* source = bytes.data();
+  const char* const source_end = source + bytes.size();
+  std::size_t used = 0;
+  for (;;) {
+    MakeRoom(out, used);
+    const char* slice_end = source + std::min<std::size_t>(kSlice, source_end - source);
+    const bool last = slice_end == source_end;
+    char16_t* target = out.data() + used;
+    char16_t* target_end = target + std::min(out.size() - used, 4 * kSlice);
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_toUnicode(converter.get(), &target, target_end, &source, slice_end, nullptr, last,
+                   &status);
+    used = static_cast<std::size_t>(target - out.data());
+    if (status == U_BUFFER_OVERFLOW_ERROR) continue;
+    if (U_FAILURE(status) || (last && source == source_end)) break;
+  }
+  out.resize(used);
+  return out;
+}
+
+std::string CodePage::Encode(TextView text) const {
+  std::string out;
+  CodePageEncoder(*this).Append(text, out);
+  return out;
+}
+
+}  // namespace tavrin

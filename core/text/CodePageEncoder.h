@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "text/CodePage.h"
+#include "text/Text.h"
+
+namespace tavrin {
+
+// Writes `text` as UTF-8 at `out`, each unpaired surrogate as "?", and returns the end of
+// what it wrote: the bytes CodePageEncoder writes for UTF-8.
+char* EncodeUtf8(TextView text, char* out);
+
+// Encodes text in a code page a piece at a time, keeping the converter and the code page's
+// character set for the whole run, so that a large text costs one set-up.
+//
+// Characters the code page has are written as they are. A character it lacks becomes its
+// canonical decomposition without combining marks when the code page has all of that
+// (ő -> o, ā -> a), otherwise "?". A character beyond the Basic Multilingual Plane that the
+// code page lacks, and an unpaired surrogate, become one "?". Encoding never fails.
+class CodePageEncoder {
+ public:
+  explicit CodePageEncoder(const CodePage& code_page);
+  ~CodePageEncoder();
+  CodePageEncoder(CodePageEncoder&&) noexcept;
+  CodePageEncoder& operator=(CodePageEncoder&&) noexcept;
+
+  // The most bytes that EncodeInto writes for one code unit; 0 where the code page is encoded
+  // only through Append: multi-byte code pages other than UTF-8, and code pages whose ASCII
+  // is not ASCII's bytes. UTF-8 and the single-byte code pages are encoded by table.
+  std::size_t DirectBytesPerUnit() const noexcept;
+
+  // Writes the bytes of `text` at `out` and returns their end; only where
+  // DirectBytesPerUnit() is not 0, with room for that many bytes a unit.
+  char* EncodeInto(TextView text, char* out) const;
+
+  // Appends the bytes of `text` to `out`; writes no byte-order mark.
+  void Append(TextView text, std::string& out);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tavrin

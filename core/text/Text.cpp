@@ -1,0 +1,103 @@
+#include "text/Text.h"
+
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
+
+#include "text/Simd.h"
+
+namespace tavrin {
+namespace {
+
+// Widens the ASCII bytes at the start of `data`, sixteen at a time, while sixteen more are
+// left; returns how many it widened. The caller's loop takes the rest.
+std::size_t WidenAscii(const std::uint8_t* data, std::size_t length, char16_t* target) {
+  std::size_t i = 0;
+#if TAVRIN_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  for (; length - i >= 16; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    if (_mm_movemask_epi8(bytes) != 0) break;  // a byte from 0x80 up
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+#else
+  (void)data;
+  (void)length;
+  (void)target;
+#endif
+  return i;
+}
+
+}  // namespace
+
+bool AppendUtf8(std::string_view bytes, bool strict, Text& out) {
+  const std::size_t start = out.size();
+  out.resize(start + bytes.size());  // never more units than bytes
+  char16_t* target = out.data() + start;
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::size_t length = bytes.size();
+  std::size_t i = 0;
+  bool well_formed = true;
+  while (i < length) {
+    const std::size_t ascii = WidenAscii(data + i, length - i, target);
+    i += ascii;
+    target += ascii;
+    if (i == length) break;
+    if (data[i] < 0x80) {
+      *target++ = data[i++];
+      continue;
+    }
+    UChar32 c = 0;
+    U8_NEXT(data, i, length, c);
+    if (c < 0) {
+      if (strict) {
+        well_formed = false;
+        break;
+      }
+      c = 0xFFFD;
+    }
+    if (U_IS_BMP(c)) {
+      *target++ = static_cast<char16_t>(c);
+    } else {
+      *target++ = U16_LEAD(c);
+      *target++ = U16_TRAIL(c);
+    }
+  }
+  out.resize(static_cast<std::size_t>(target - out.data()));
+  return well_formed;
+}
+
+Text Utf8ToUtf16(std::string_view utf8) {
+  Text out;
+  AppendUtf8(utf8, false, out);
+  return out;
+}
+
+std::optional<Text> StrictUtf8ToUtf16(std::string_view utf8) {
+  Text out;
+  if (!AppendUtf8(utf8, true, out)) return std::nullopt;
+  return out;
+}
+
+std::string Utf16ToUtf8(TextView text) {
+  std::string out;
+  out.reserve(text.size());
+  const char16_t* units = text.data();
+  const std::size_t length = text.size();
+  std::size_t i = 0;
+  while (i < length) {
+    UChar32 c = 0;
+    U16_NEXT_OR_FFFD(units, i, length, c);
+    char buffer[4];
+    int32_t used = 0;
+    U8_APPEND_UNSAFE(buffer, used, c);
+    out.append(buffer, static_cast<size_t>(used));
+  }
+  return out;
+}
+
+Text Ascii(std::string_view ascii) { return Text(ascii.begin(), ascii.end()); }
+
+}  // namespace tavrin

@@ -1,0 +1,47 @@
+#include "write/AdifExport.h"
+
+#include <optional>
+
+namespace tavrin {
+
+bool TableQsos::Next(AdifRecordCells& cells, int& line) {
+  if (++row_ >= table_.RowCount()) return false;
+  for (std::size_t col = 0; col < cells.size(); ++col) {
+    cells[col] = table_.Cell(static_cast<int>(col), row_);
+  }
+  line = table_.SourceLine(row_);
+  return true;
+}
+
+int ExportAdif(QsoSource& qsos, const LocaleSettings& locale, const CodePage& code_page,
+               ByteSink& sink, std::vector<ConversionError>* failures,
+               const StationFields& station) {
+  AdifComposer composer(locale, code_page, sink, station);
+  std::optional<ConversionError> first_failure;
+  bool any_text = false;
+  int row = 0;
+  AdifRecordCells cells;
+  int line = 0;
+  while (qsos.Next(cells, line)) {
+    ++row;
+    any_text = any_text || HasTextToConvert(cells);
+    // Once a QSO has failed, nothing more is written; the rest is only read.
+    if (first_failure) continue;
+    try {
+      composer.Add(cells, row);
+    } catch (const ConversionError& error) {
+      ConversionError failure(error.message(), row, line);
+      if (failures != nullptr) {
+        failures->push_back(std::move(failure));
+      } else {
+        first_failure = std::move(failure);
+      }
+    }
+  }
+  if (!any_text) throw NothingToConvertError();
+  if (first_failure) throw *first_failure;
+  composer.Finish();
+  return row;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,185 @@
+#include "write/AdifWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "Error.h"
+#include "PropagationMode.h"
+#include "convert/FieldConversions.h"
+
+namespace tavrin {
+namespace {
+
+enum Column {
+  kDateOn,
+  kTimeOn,
+  kDateOff,
+  kTimeOff,
+  kCallsign,
+  kQthLoc,
+  kFreq,
+  kMode,
+  kRstSent,
+  kRstRcvd,
+  kTxPwr,
+  kComment,
+  kName,
+  kPropMode,
+  kSatellite,
+  kSatMode,
+  kFreqRx,
+  kColumnsRead = kName + 1,
+};
+static_assert(kPropMode == kPropModeColumn);
+
+constexpr std::string_view kHeaderText = "WSJT-X ADIF Export";
+constexpr std::string_view kEndOfHeader = "<eoh>";
+constexpr std::string_view kEndOfRecord = "<eor>";
+
+// The decimal digits of a field's length.
+class Length {
+ public:
+  explicit Length(std::size_t value) {
+    std::size_t first = digits_.size();
+    do {
+      digits_[--first] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    first_ = first;
+  }
+  std::string_view digits() const {
+    return std::string_view(digits_.data() + first_, digits_.size() - first_);
+  }
+
+ private:
+  std::array<char, 20> digits_;
+  std::size_t first_;
+};
+
+// Writes a record's fields into the encoding sink.
+class Fields {
+ public:
+  explicit Fields(EncodingSink& out) : out_(out) {}
+
+  // "<tag:length>value"; `opening` is "<tag:". The length counts UTF-16 code units.
+  template <std::size_t N>
+  void Field(const char (&opening)[N], TextView value) {
+    const std::size_t units = value.size();
+    if (out_.direct() && units <= kStraightUnits) {
+      // The tag's length is known when compiling, so copying it takes a few moves.
+      char* end = out_.Room(N + 21 + out_.MaxBytes(units));
+      std::memcpy(end, opening, N - 1);
+      end += N - 1;
+      if (units < 10) {  // nearly every field
+        *end++ = static_cast<char>('0' + units);
+      } else {
+        const Length length(units);
+        const std::string_view digits = length.digits();
+        std::memcpy(end, digits.data(), digits.size());
+        end += digits.size();
+      }
+      *end++ = '>';
+      out_.Advance(out_.PutText(value, end));
+      return;
+    }
+    out_.Ascii(std::string_view(opening, N - 1));
+    out_.Ascii(Length(units).digits());
+    out_.Ascii(">");
+    out_.Text(value);
+  }
+  void Ascii(std::string_view text) { out_.Ascii(text); }
+
+ private:
+  // A longer value is written a part at a time, so that it needs no larger buffer.
+  static constexpr std::size_t kStraightUnits = 4096;
+
+  EncodingSink& out_;
+};
+
+// A field is written only when it has a value.
+template <std::size_t N>
+void FieldIfAny(Fields& out, const char (&opening)[N], TextView value) {
+  if (!value.empty()) out.Field(opening, value);
+}
+
+// The fields that WSJT-X 2.3 (PROP_MODE) and 3.0 (satellite and receive frequency) add.
+// When column 13 holds anything but a propagation mode, the row is not in that layout (a
+// comma in a comment moved the fields along) and none of them is written.
+void NewerFields(const AdifRecordCells& cells, Fields& out) {
+  const TextView prop_mode = cells[kPropMode];
+  if (!IsPropModeInPlace(prop_mode)) return;
+  FieldIfAny(out, "<prop_mode:", prop_mode);
+  FieldIfAny(out, "<sat_name:", cells[kSatellite]);
+  FieldIfAny(out, "<sat_mode:", cells[kSatMode]);
+  FieldIfAny(out, "<freq_rx:", cells[kFreqRx]);
+}
+
+// Writes the record of a row, the station's fields last, without a line break. Every conversion
+// runs before anything is written; the four that can fail run in this order, which decides the
+// error a row with several bad values reports.
+void ComposeRecord(const AdifRecordCells& cells, int row, const LocaleSettings& locale,
+                   const StationFields& station, Fields& out) {
+  const auto cell = [&](Column col) { return cells[col]; };
+  AdifDate qso_date, qso_date_off;
+  Text time_on, time_off;
+  try {
+    DateToAdif(cell(kDateOn), qso_date);
+    time_on = TimeToAdif(cell(kTimeOn), locale);
+    DateToAdif(cell(kDateOff), qso_date_off);
+    time_off = TimeToAdif(cell(kTimeOff), locale);
+  } catch (const ConversionError& error) {
+    throw ConversionError(error.message(), row);
+  }
+  const AdifMode mode = ModeToAdif(cell(kMode));
+  const Text band = FreqToBand(cell(kFreq), locale);
+
+  out.Field("<call:", cell(kCallsign));
+  out.Field("<gridsquare:", cell(kQthLoc));
+  FieldIfAny(out, "<submode:", mode.submode);
+  out.Field("<mode:", mode.mode);
+  out.Field("<rst_sent:", cell(kRstSent));
+  out.Field("<rst_rcvd:", cell(kRstRcvd));
+  out.Field("<qso_date:", TextView(qso_date.data(), qso_date.size()));
+  out.Field("<time_on:", time_on);
+  out.Field("<qso_date_off:", TextView(qso_date_off.data(), qso_date_off.size()));
+  out.Field("<time_off:", time_off);
+  out.Field("<band:", band);
+  out.Field("<freq:", cell(kFreq));
+  FieldIfAny(out, "<tx_pwr:", cell(kTxPwr));
+  FieldIfAny(out, "<comment:", cell(kComment));
+  FieldIfAny(out, "<name:", cell(kName));
+  NewerFields(cells, out);
+  FieldIfAny(out, "<station_callsign:", station.callsign);
+  FieldIfAny(out, "<my_gridsquare:", station.gridsquare);
+  out.Ascii(kEndOfRecord);
+}
+
+}  // namespace
+
+bool HasTextToConvert(const AdifRecordCells& cells) {
+  for (int col = 0; col < kColumnsRead; ++col) {
+    if (!cells[static_cast<std::size_t>(col)].empty()) return true;
+  }
+  return false;
+}
+
+AdifComposer::AdifComposer(const LocaleSettings& locale, const CodePage& code_page, ByteSink& sink,
+                           StationFields station)
+    : locale_(locale), station_(std::move(station)), out_(code_page, sink) {
+  if (code_page.IsUtf8()) out_.Bytes(kUtf8Mark);
+  out_.Ascii(kHeaderText);
+  out_.EndLine();
+  out_.Ascii(kEndOfHeader);
+  out_.EndLine();
+}
+
+void AdifComposer::Add(const AdifRecordCells& cells, int row) {
+  Fields fields(out_);
+  ComposeRecord(cells, row, locale_, station_, fields);
+  out_.EndLine();
+}
+
+}  // namespace tavrin

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+
+#include "convert/LocaleSettings.h"
+#include "text/CodePage.h"
+#include "text/Text.h"
+#include "write/ByteSink.h"
+#include "write/EncodingSink.h"
+
+namespace tavrin {
+
+// The cells that a record is made of: columns 0 to 16 of one QSO (DATE_ON to NAME, then
+// PROP_MODE, SAT_NAME, SAT_MODE and FREQ_RX of the newer WSJT-X versions).
+using AdifRecordCells = std::array<TextView, 17>;
+
+// True when a QSO with these cells holds text in the columns the writer reads (0 to 12).
+bool HasTextToConvert(const AdifRecordCells& cells);
+
+// The operator's own station, which WSJT-X takes from its settings for its ADIF file and does
+// not keep in wsjtx.log. Each value goes on every record when it is not empty.
+struct StationFields {
+  Text callsign;    // STATION_CALLSIGN
+  Text gridsquare;  // MY_GRIDSQUARE
+};
+
+// Composes an ADIF file a record at a time into a ByteSink: the byte-order mark where the code
+// page is UTF-8, the header lines "WSJT-X ADIF Export" and "<eoh>", then one line per record,
+// every line ending with CR LF, all encoded in the code page as it is written. The station's
+// fields follow each record's own fields.
+class AdifComposer {
+ public:
+  // Writes the header.
+  AdifComposer(const LocaleSettings& locale, const CodePage& code_page, ByteSink& sink,
+               StationFields station = {});
+
+  // Adds the record of a QSO. Throws the ConversionError of the first field that fails, with
+  // `row` set, and then adds nothing.
+  void Add(const AdifRecordCells& cells, int row);
+
+  // Hands on the bytes not yet written. Throws the first Error of the sink.
+  void Finish() { out_.Finish(); }
+
+ private:
+  const LocaleSettings& locale_;
+  const StationFields station_;
+  EncodingSink out_;
+};
+
+}  // namespace tavrin

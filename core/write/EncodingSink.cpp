@@ -1,0 +1,96 @@
+#include "write/EncodingSink.h"
+
+#include <algorithm>
+
+#include "Error.h"
+
+namespace tavrin {
+namespace {
+
+// Large enough that a write costs little per byte, small enough to stay in the cache.
+constexpr std::size_t kBufferBytes = std::size_t{1} << 18;
+
+// Text is encoded straight into the buffer this many code units at a time.
+constexpr std::size_t kChunkUnits = 8192;
+
+// ICU-encoded lines are collected up to this many code units before they are encoded.
+constexpr std::size_t kPieceUnits = std::size_t{1} << 16;
+
+bool IsLeadSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+}  // namespace
+
+EncodingSink::EncodingSink(const CodePage& code_page, ByteSink& sink)
+    : encoder_(code_page),
+      per_unit_(encoder_.DirectBytesPerUnit()),
+      direct_(per_unit_ != 0),
+      buffer_(kBufferBytes, '\0'),
+      sink_(sink) {
+  if (!direct_) piece_.reserve(kPieceUnits + 1024);
+}
+
+void EncodingSink::Text(TextView text) {
+  if (!direct_) {
+    piece_.append(text);
+    return;
+  }
+  while (!text.empty()) {
+    std::size_t units = std::min(text.size(), kChunkUnits);
+    // A surrogate pair is encoded whole.
+    if (units < text.size() && units > 1 && IsLeadSurrogate(text[units - 1])) --units;
+    Advance(PutText(text.substr(0, units), Room(units * per_unit_)));
+    text.remove_prefix(units);
+  }
+}
+
+void EncodingSink::Bytes(std::string_view bytes) {
+  if (!direct_) EncodePiece();
+  while (!bytes.empty()) {
+    const std::size_t size = std::min(bytes.size(), buffer_.size());
+    std::memcpy(Room(size), bytes.data(), size);
+    used_ += size;
+    bytes.remove_prefix(size);
+  }
+}
+
+void EncodingSink::EndLine() {
+  Ascii("\r\n");
+  // A stateful code page starts each piece afresh, so pieces end only where lines end.
+  if (!direct_ && piece_.size() >= kPieceUnits) EncodePiece();
+}
+
+void EncodingSink::EncodePiece() {
+  if (piece_.empty()) return;
+  std::string bytes;
+  encoder_.Append(piece_, bytes);
+  piece_.clear();
+  Flush();
+  if (!failure_) {
+    try {
+      sink_.Write(bytes);
+    } catch (const Error&) {
+      failure_ = std::current_exception();
+    }
+  }
+}
+
+// Hands the buffer on and makes sure of `room` bytes after it.
+void EncodingSink::Flush(std::size_t room) {
+  if (used_ > 0 && !failure_) {
+    try {
+      sink_.Write(std::string_view(buffer_.data(), used_));
+    } catch (const Error&) {
+      failure_ = std::current_exception();
+    }
+  }
+  used_ = 0;
+  if (buffer_.size() < room) buffer_.resize(room);
+}
+
+void EncodingSink::Finish() {
+  if (!direct_) EncodePiece();
+  Flush();
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+}  // namespace tavrin

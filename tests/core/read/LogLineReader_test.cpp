@@ -1,0 +1,281 @@
+#include "read/LogLineReader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Error.h"
+#include "support/Environment.h"
+#include "support/Logs.h"
+#include "support/TempDir.h"
+
+namespace tavrin {
+namespace {
+
+using test::ReadLines;
+using test::ReadOutcome;
+
+const char kNoMapping[] =
+    "No mapping for the Unicode character exists in the target multi-byte code page";
+
+// Every slice size from one byte up moves the slice boundaries through every mark, sequence,
+// pair and line break of a small fixture; the default size reads it in one slice.
+const std::size_t kSlices[] = {1, 2, 3, 4, 5, 6, 7, LogLineReader::kSliceBytes};
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<Text> lines;
+  const char* code_page = "windows-1252";
+};
+
+void ExpectLinesAtEverySliceSize(const Case& c) {
+  const CodePage page(c.code_page);
+  for (const std::size_t slice : kSlices) {
+    SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
+    EXPECT_EQ(ReadLines(c.bytes, page, slice), (ReadOutcome{c.lines, ""}));
+  }
+}
+
+TEST(LogLineReader, LinesEndAtCrLfCrOrLfAndNulEndsTheText) {
+  const Case cases[] = {
+      {"each break", "L0\nL1\rL2", {u"L0", u"L1", u"L2"}},
+      {"CR LF and an empty line", "L0\r\n\r\nL2", {u"L0", u"", u"L2"}},
+      {"LF CR is two breaks", "L0\n\rL2", {u"L0", u"", u"L2"}},
+      {"CR CR LF", "L0\r\r\nL2", {u"L0", u"", u"L2"}},
+      {"a break at the end ends the last line", "L0\r\n", {u"L0"}},
+      {"two at the end", "L0\n\n", {u"L0", u""}},
+      {"one break alone", "\r\n", {u""}},
+      {"breaks alone", "\n\n\n", {u"", u"", u""}},
+      {"NUL ends the text", std::string("L0\0\r\nL1", 7), {u"L0"}},
+      {"NUL first", std::string("\0L1", 3), {}},
+      {"NUL after a break", std::string("L0\r\n\0", 5), {u"L0"}},
+      {"empty", "", {}},
+      {"lines are never trimmed", "  a , b  ", {u"  a , b  "}},
+      {"other breaks are text",
+       "a\x85"
+       "b\fc\vd",
+       {u"a\u2026b\fc\vd"}},
+  };
+  for (const Case& c : cases) ExpectLinesAtEverySliceSize(c);
+}
+
+TEST(LogLineReader, ByteOrderMarkChoosesTheEncoding) {
+  const Case cases[] = {
+      {"no mark: the code page",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e",
+       {u"Gr\u00C3\u00BC\u00C3\u0178e"}},
+      {"UTF-8 mark",
+       "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+       "e\r\n\xE2\x82\xAC",
+       {u"Grüße", u"€"}},
+      {"UTF-8 mark, four-byte character", "\xEF\xBB\xBF\xF0\x9F\x98\x80", {u"\U0001F600"}},
+      {"UTF-8 mark alone", "\xEF\xBB\xBF", {}},
+      {"two bytes of the UTF-8 mark", "\xEF\xBB", {u"\u00EF\u00BB"}},
+      {"UTF-16 LE",
+       std::string("\xFF\xFE"
+                   "A\0,\0B\0\r\0\n\0C\0",
+                   14),
+       {u"A,B", u"C"}},
+      {"UTF-16 BE", std::string("\xFE\xFF\0A\0,\0B", 8), {u"A,B"}},
+      {"UTF-16 LE, odd last byte dropped",
+       std::string("\xFF\xFE"
+                   "A\0B",
+                   5),
+       {u"A"}},
+      {"UTF-16 BE, non-ASCII",
+       std::string("\xFE\xFF\x04\x16\xD8\x3D\xDE\x00", 8),
+       {u"Ж\U0001F600"}},
+      {"UTF-16 LE, lone surrogates kept",
+       std::string("\xFF\xFE\x00\xDC\x3D\xD8", 6),
+       {u"\xDC00\xD83D"}},
+      {"UTF-16 LE mark alone", "\xFF\xFE", {}},
+      {"UTF-16 LE, FF FE 00 00 is a NUL", std::string("\xFF\xFE\0\0A\0", 6), {}},
+      {"one byte", "\xFF", {u"\u00FF"}},
+      {"shift_jis", "\x93\xFA\x96\x7B,\x82\xA0\r\n\x93\xFA", {u"日本,あ", u"日"}, "shift_jis"},
+      {"utf-8 code page is lenient without a mark",
+       "G\xFF"
+       "r\xC3\xBC\xED\xA0\x80\n\xE2\x82",
+       {u"G\uFFFDrü\uFFFD\uFFFD\uFFFD", u"\uFFFD"},
+       "utf-8"},
+  };
+  for (const Case& c : cases) ExpectLinesAtEverySliceSize(c);
+}
+
+TEST(LogLineReader, IllFormedUtf8AfterAMarkAndAHalfUnitFail) {
+  const Case cases[] = {
+      {"bad byte", "\xEF\xBB\xBFG\xFF", {}},
+      {"truncated sequence", "\xEF\xBB\xBFG\xC3", {}},
+      {"bad byte after good lines",
+       "\xEF\xBB\xBF"
+       "a,b\r\nc\r\n\x80",
+       {}},
+      {"bad byte after a NUL",
+       std::string("\xEF\xBB\xBF"
+                   "a\0b\xFF",
+                   7),
+       {}},
+      {"encoded surrogate", "\xEF\xBB\xBF\xED\xA0\x80", {}},
+      {"overlong form", "\xEF\xBB\xBF\xC0\x80", {}},
+      {"beyond U+10FFFF", "\xEF\xBB\xBF\xF4\x90\x80\x80", {}},
+      {"UTF-16 LE mark and one byte", "\xFF\xFE\x41", {}},
+      {"UTF-16 BE mark and one byte", "\xFE\xFF\x41", {}},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t slice : kSlices) {
+      SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
+      EXPECT_EQ(ReadLines(c.bytes, CodePage(c.code_page), slice), (ReadOutcome{{}, kNoMapping}));
+    }
+  }
+}
+
+// A byte of a single-byte code page reads as ICU reads it, wherever it stands.
+TEST(LogLineReader, SingleByteCodePagesReadEveryByteAsIcuDoes) {
+  std::string all;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte != '\r' && byte != '\n' && byte != 0) all.push_back(static_cast<char>(byte));
+  }
+  for (const char* name : {"windows-1252", "windows-1251", "ISO-8859-1", "KOI8-R", "US-ASCII",
+                           "ibm-437", "windows-874"}) {
+    SCOPED_TRACE(name);
+    const CodePage page(name);
+    EXPECT_EQ(ReadLines(all + "\n" + all, page, 3),
+              (ReadOutcome{{page.Decode(all), page.Decode(all)}, ""}));
+  }
+}
+
+// Lines whose ASCII runs have every length up to beyond what is decoded or searched at once,
+// ended by each line break and by characters from beyond ASCII.
+TEST(LogLineReader, FindsLineBreaksAndOtherCharactersAfterRunsOfAnyLength) {
+  struct End {
+    std::string_view bytes;
+    Text text;  // what the line ends in before its break
+  };
+  const End ends[] = {{"\r\n", u""},
+                      {"\n", u""},
+                      {"\r", u""},
+                      {"\xC3\xA9\n", u"\u00E9"},
+                      {"\xE2\x82\xAC\r\n", u"€"},
+                      {"\t\v\f\n", u"\t\v\f"}};
+  std::string bytes;
+  std::vector<Text> lines;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (const End& end : ends) {
+      bytes += std::string(length, 'a') + std::string(end.bytes);
+      lines.push_back(Text(length, u'a') + end.text);
+    }
+  }
+  const CodePage utf8("utf-8");
+  for (const std::size_t slice : {std::size_t{7}, std::size_t{16}, std::size_t{4096}}) {
+    SCOPED_TRACE(slice);
+    EXPECT_EQ(ReadLines(bytes, utf8, slice), (ReadOutcome{lines, ""}));
+  }
+}
+
+TEST(LogLineReader, ReadsEveryLineOfALargeFileAcrossSlices) {
+  const test::TempDir dir;
+  std::string bytes = "\xEF\xBB\xBF";
+  std::vector<Text> lines;
+  for (int i = 0; bytes.size() < 3 * LogLineReader::kSliceBytes; ++i) {
+    bytes +=
+        "2020-08-09,Gr\xC3\xBC\xC3\x9F"
+        "e \xF0\x9D\x84\x9E," +
+        std::to_string(i) + "\r\n";
+    lines.push_back(u"2020-08-09,Grüße \U0001D11E," + Ascii(std::to_string(i)));
+  }
+  LogLineReader reader(dir.Write("wsjtx.log", bytes), CodePage("windows-1252"));
+  EXPECT_EQ(reader.FileSize(), bytes.size());
+  std::vector<Text> read;
+  TextView line;
+  while (reader.Next(line)) read.emplace_back(line);
+  EXPECT_EQ(read, lines);
+}
+
+TEST(LogLineReader, FilesThatCannotBeReadNameTheirFullPath) {
+  const test::TempDir dir;
+  const CodePage page("utf-8");
+  const auto message = [&](const std::filesystem::path& file) {
+    try {
+      LogLineReader reader(file, page);
+      TextView line;
+      while (reader.Next(line)) {
+      }
+    } catch (const Error& error) {
+      return std::string(error.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message(dir / "missing.log"), "Cannot open file \"" + (dir / "missing.log").string() +
+                                              "\". No such file or directory");
+  EXPECT_EQ(message(dir.path()),
+            "Cannot open file \"" + dir.path().string() + "\". Is a directory");
+}
+
+TEST(LogLineReader, ADescriptorThatFailsToReadSaysSoByName) {
+  const test::TempDir dir;
+  const CodePage page("utf-8");
+  try {
+    LogLineReader reader(OpenFile(dir.path(), O_RDONLY | O_DIRECTORY), u"standard input", page);
+    TextView line;
+    reader.Next(line);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(), "Cannot read standard input. Is a directory");
+  }
+}
+
+// A log written on Windows before its programs wrote UTF-8, or one that lived through the
+// change: each line that is not UTF-8 is read in the Windows code page of the user's language,
+// and every other line stays UTF-8.
+TEST(LogLineReader, LinesThatAreNotUtf8AreReadInTheUsersWindowsCodePage) {
+  const struct {
+    const char* locale;
+    std::string bytes;
+    std::vector<Text> lines;
+    std::size_t legacy_lines;
+  } cases[] = {
+      {"C.UTF-8", "hola,Jos\xE9\r\n", {u"hola,José"}, 1},
+      {"en_US.UTF-8", "Jos\xE9", {u"José"}, 1},
+      {"ru_RU.UTF-8", "\xC8\xE2\xE0\xED\n", {u"Иван"}, 1},
+      {"C.UTF-8",
+       "Jos\xC3\xA9\r\nJos\xE9\n\nM\xFCller\rM\xC3\xBCller",
+       {u"José", u"José", u"", u"Müller", u"Müller"},
+       2},
+      // Valid UTF-8 that would also be valid windows-1252 stays UTF-8.
+      {"C.UTF-8", "\xC3\xA9t\xC3\xA9", {u"été"}, 0},
+      // One bad byte makes the whole line legacy, also the valid UTF-8 before it.
+      {"C.UTF-8", "\xC3\xA9,\xE9", {u"Ã©,é"}, 1},
+      {"ja_JP.UTF-8", "\x93\xFA\x96\x7B\r\n", {u"日本"}, 1},
+  };
+  for (const auto& c : cases) {
+    const test::ScopedEnvironment environment(
+        {{"LC_ALL", c.locale}, {"LC_CTYPE", nullptr}, {"LANG", nullptr}});
+    const CodePage page = CodePage::System();
+    ASSERT_TRUE(page.IsUtf8()) << c.locale;
+    for (const std::size_t slice : kSlices) {
+      SCOPED_TRACE(std::string(c.locale) + ", slices of " + std::to_string(slice) + ": " +
+                   ::testing::PrintToString(c.bytes));
+      LogLineReader reader(test::MemoryFile(c.bytes), u"memory", page, slice);
+      std::vector<Text> lines;
+      TextView line;
+      while (reader.Next(line)) lines.emplace_back(line);
+      EXPECT_EQ(lines, c.lines);
+      EXPECT_EQ(reader.LegacyLines(), c.legacy_lines);
+    }
+  }
+}
+
+// A code page the user names, a byte-order mark, or a code page other than UTF-8 reads every
+// line alike, as before.
+TEST(LogLineReader, ANamedCodePageOrAMarkReadsEveryLineAlike) {
+  const test::ScopedEnvironment environment({{"LC_ALL", "C.UTF-8"}});
+  EXPECT_EQ(ReadLines("Jos\xE9", CodePage("utf-8")), (ReadOutcome{{u"Jos\uFFFD"}, ""}));
+  EXPECT_EQ(ReadLines("\xEF\xBB\xBFJos\xE9", CodePage::System()).error, kNoMapping);
+  EXPECT_EQ(ReadLines("Jos\xC3\xA9", CodePage("windows-1252")), (ReadOutcome{{u"JosÃ©"}, ""}));
+}
+
+}  // namespace
+}  // namespace tavrin

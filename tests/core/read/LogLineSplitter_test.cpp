@@ -1,0 +1,124 @@
+#include "read/LogLineSplitter.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tavrin {
+namespace {
+
+struct SplitCase {
+  TextView line;
+  std::vector<Text> fields;
+};
+
+void ExpectSplits(const std::vector<SplitCase>& cases) {
+  LogLineSplitter reused;  // one splitter for all lines: nothing may carry over
+  for (const SplitCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(Text(c.line)));
+    EXPECT_EQ(SplitLogLine(c.line), c.fields);
+    const std::vector<TextView>& views = reused.Split(c.line);
+    EXPECT_EQ(std::vector<Text>(views.begin(), views.end()), c.fields);
+  }
+}
+
+TEST(SplitLogLine, OnlyCommasSeparateFields) {
+  ExpectSplits({
+      {u"x,y,z", {u"x", u"y", u"z"}},
+      {u"x,,y", {u"x", u"", u"y"}},
+      {u"x, ,y", {u"x", u"", u"y"}},
+      {u"x,", {u"x", u""}},
+      {u"x, ", {u"x"}},
+      {u",x", {u"", u"x"}},
+      {u",", {u"", u""}},
+      {u",,", {u"", u"", u""}},
+      {u"  x  ,  y  ", {u"x", u"y"}},
+      {u"x y", {u"x y"}},
+      {u"x\ty", {u"x\ty"}},
+      {u"\tFT8  Sent: -10  Rcvd: -12 \t,Wu Bo", {u"FT8  Sent: -10  Rcvd: -12", u"Wu Bo"}},
+      {u"x\u00A0y", {u"x\u00A0y"}},  // no-break space is no blank
+      {u"x\u00A0", {u"x\u00A0"}},
+      {u"\u0001x\u001F,\u0020y\u0020", {u"x", u"y"}},
+      {u"", {}},
+      {u"   ", {}},
+      {u"\t \u0001", {}},
+  });
+}
+
+TEST(SplitLogLine, FindsACommaWhereverItStandsInALongLine) {
+  // Commas are looked for several units at a time.
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      const Text before(at, u'x'), after(length - at, u'y');
+      const std::vector<Text> expected{before, after};
+      EXPECT_EQ(SplitLogLine(before + u"," + after), expected) << length << " " << at;
+      EXPECT_EQ(SplitLogLine(before + u" \t," + after), expected) << length << " " << at;
+    }
+  }
+}
+
+TEST(SplitLogLine, WsjtxLineWithBlanksKeepsCommentAndName) {
+  const std::vector<Text> fields = SplitLogLine(
+      u"2020-08-09,10:20:00,2020-08-09,10:21:00,N0CALL,FN42,7.047500,FT4,+02,-05,,tnx QSO,Anna");
+  ASSERT_EQ(fields.size(), 13u);
+  EXPECT_EQ(fields[10], u"");
+  EXPECT_EQ(fields[11], u"tnx QSO");
+  EXPECT_EQ(fields[12], u"Anna");
+}
+
+// Passing over a blank or comma also passes over a low surrogate and non-spacing marks
+// right after it; inside a field they stay.
+TEST(SplitLogLine, PassingOverSkipsLowSurrogatesAndNonSpacingMarks) {
+  ExpectSplits({
+      {u"x,\u0301y", {u"x", u"y"}},
+      {u"x,\u0301\u0302\u0303y", {u"x", u"y"}},
+      {u"x, \u0301y", {u"x", u"y"}},
+      {u"x,\xDC00y", {u"x", u"y"}},
+      {u"x,\xDC00\u0301y", {u"x", u"y"}},
+      {u"x,\xDC00\xDC00y", {u"x", u"\xDC00y"}},  // only one low surrogate
+      {u"x,\xD800\xDC00y", {u"x", u"\xD800\xDC00y"}},
+      {u"x,\u0301", {u"x", u""}},  // the comma still ends the line
+      {u"x,\u0301 ", {u"x"}},
+      {u" \u0301", {}},
+      {u"\u0301x", {u"\u0301x"}},
+      {u"x\u0301,y", {u"x\u0301", u"y"}},
+      {u"a \u0301b", {u"a \u0301b"}},
+      {u"x,\u0300y", {u"x", u"y"}},
+      {u"x,\u00B4y", {u"x", u"\u00B4y"}},  // a spacing accent is no mark
+      {u"x,\u0903y", {u"x", u"\u0903y"}},  // a spacing combining mark (Mc) neither
+      {u"\"x\" \u0301y", {u"x", u"y"}},
+  });
+}
+
+TEST(SplitLogLine, QuotedFields) {
+  ExpectSplits({
+      {u"\"x y\",z", {u"x y", u"z"}},
+      {u"\"x,y\"", {u"x,y"}},
+      {u"\"x\"\"y\"", {u"x\"y"}},
+      {u"\"\"", {u""}},
+      {u"\"\"\"\"", {u"\""}},
+      {u"\"xy\"zw,v", {u"xy", u"zw", u"v"}},
+      {u"xy\"zw", {u"xy\"zw"}},
+      {u"x,y\"z,w", {u"x", u"y\"z", u"w"}},
+      {u"\"x\" y", {u"x", u"y"}},
+      {u"\"x\" , y", {u"x", u"y"}},
+      {u"\"x\",", {u"x", u""}},
+      {u"  \"x\"  ", {u"x"}},
+      {u"\" x \",\"\"\"a\"\",b\"", {u" x ", u"\"a\",b"}},
+      {u"\"a\"\"b\",\"c\"\"d\"", {u"a\"b", u"c\"d"}},
+  });
+}
+
+TEST(SplitLogLine, UnterminatedQuoteRunsToTheEndOfTheLine) {
+  ExpectSplits({
+      {u"\"ab", {u"ab"}},  // two characters stay as they are
+      {u"\"a", {u"a"}},
+      {u"\"", {u""}},
+      {u"x,\"a\"\"b", {u"x", u"a\"b"}},
+      {u"\"a,b  ", {u"a,b  "}},
+      {u"\"x\"\",y", {u"x\",y"}},
+  });
+}
+
+}  // namespace
+}  // namespace tavrin

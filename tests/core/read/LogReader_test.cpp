@@ -1,0 +1,289 @@
+#include "read/LogReader.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Error.h"
+#include "support/Logs.h"
+#include "support/MessageOf.h"
+#include "support/TempDir.h"
+#include "support/Unprivileged.h"
+
+namespace tavrin {
+
+// Found by the test framework where the type lives.
+void PrintTo(const ShiftedLine& shifted, std::ostream* os) {
+  *os << "{line " << shifted.line << ", " << shifted.fields << " fields, sign "
+      << static_cast<int>(shifted.sign) << "}";
+}
+
+namespace {
+
+const CodePage& Windows1252() {
+  static const CodePage page("windows-1252");
+  return page;
+}
+
+std::vector<Text> RowCells(const QsoTable& table, int row, int cols) {
+  std::vector<Text> cells;
+  for (int col = 0; col < cols; ++col) cells.emplace_back(table.Cell(col, row));
+  return cells;
+}
+
+std::vector<Text> Fields(std::initializer_list<TextView> fields) {
+  return std::vector<Text>(fields.begin(), fields.end());
+}
+
+// Everything a load may change, to compare a table before and after a failed load.
+struct Snapshot {
+  int rows, cols, fixed;
+  std::vector<std::vector<Text>> cells;
+  std::vector<int> source_lines;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(const QsoTable& table) {
+  Snapshot shot{table.RowCount(), table.ColCount(), table.FixedRows(), {}, {}};
+  for (int row = 0; row < 8; ++row) {
+    shot.cells.push_back(RowCells(table, row, 20));
+    shot.source_lines.push_back(table.SourceLine(row));
+  }
+  return shot;
+}
+
+TEST(LoadLog, EveryLineIsAQso) {
+  const test::TempDir dir;
+  const auto file = dir.Write(
+      "wsjtx.log",
+      "2020-08-09,10:15:00,2020-08-09,10:16:15,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\r\n"
+      "2020-08-09,10:20:00,2020-08-09,10:21:00,N0CALL,FN31,7.047500,FT4,+02,-05,,,\r\n"
+      "2020-08-10,08:00:00,2020-08-10,08:01:30,N0CALL,EM12,14.074000,FT8,-10,-15,100,,\r\n");
+  QsoTable table;
+  LoadLog(file, table, Windows1252());
+  EXPECT_EQ(table.RowCount(), 4);
+  EXPECT_EQ(table.ColCount(), 13);
+  EXPECT_EQ(table.FixedRows(), 1);
+  EXPECT_EQ(RowCells(table, 1, 14),
+            Fields({u"2020-08-09", u"10:15:00", u"2020-08-09", u"10:16:15", u"N0CALL", u"FN42",
+                    u"14.074000", u"FT8", u"-08", u"-12", u"50", u"", u"", u""}));
+  EXPECT_EQ(RowCells(table, 2, 14),
+            Fields({u"2020-08-09", u"10:20:00", u"2020-08-09", u"10:21:00", u"N0CALL", u"FN31",
+                    u"7.047500", u"FT4", u"+02", u"-05", u"", u"", u"", u""}));
+  EXPECT_EQ(table.Cell(5, 3), u"EM12");
+  EXPECT_EQ(table.Cell(10, 3), u"100");
+  EXPECT_EQ(RowCells(table, 0, 13)[0], u"DATE_ON");
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(table.SourceLine(row), row);
+}
+
+TEST(LoadLog, BlankLinesMakeNoRowAndRowsKeepTheirLineNumbers) {
+  const test::TempDir dir;
+  const auto file = dir.Write("wsjtx.log", "\r\na,b\r\n   \t\r\n\r\nc, d e ,f\n\n \"\"\n    ");
+  QsoTable table;
+  LoadLog(file, table, Windows1252());
+  EXPECT_EQ(table.RowCount(), 4);
+  EXPECT_EQ(RowCells(table, 1, 3), Fields({u"a", u"b", u""}));
+  EXPECT_EQ(RowCells(table, 2, 3), Fields({u"c", u"d e", u"f"}));
+  EXPECT_EQ(RowCells(table, 3, 3), Fields({u"", u"", u""}));  // an empty quoted field is a QSO
+  EXPECT_EQ(table.SourceLine(1), 2);
+  EXPECT_EQ(table.SourceLine(2), 5);
+  EXPECT_EQ(table.SourceLine(3), 7);
+}
+
+TEST(LoadLog, ColCountIsTheMostFieldsAndAtLeastThirteen) {
+  struct Case {
+    std::vector<Text> lines;
+    int cols;
+  };
+  const Case cases[] = {
+      {{u"a"}, 13},
+      {{u"", u"a,b,c"}, 13},
+      {{u"1,2,3,4,5,6,7,8,9,10,11,12,13,14"}, 14},
+      {{u"1,2,3,4,5,6,7,8,9,10,11,12,13", u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", u"a"}, 17},
+      {{u"a", u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,"}, 21},
+  };
+  for (const Case& c : cases) {
+    QsoTable table;
+    test::LoadLines(c.lines, table);
+    EXPECT_EQ(table.ColCount(), c.cols) << ::testing::PrintToString(c.lines);
+  }
+  QsoTable table;
+  test::LoadLines(std::vector<Text>{u"a", u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,"},
+                  table);
+  EXPECT_EQ(table.Cell(19, 2), u"20");
+  EXPECT_EQ(table.Cell(20, 2), u"");
+}
+
+TEST(LoadLog, ANewLoadEmptiesEveryDataRowOfTheOldOne) {
+  QsoTable table;
+  test::LoadLines(
+      std::vector<Text>{u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17",
+                        u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", u"a,b,c,d,e", u"x,y"},
+      table);
+  ASSERT_EQ(table.Cell(16, 2), u"17");
+  test::LoadLines(std::vector<Text>{u"", u",second,,,", u"   "}, table);
+  EXPECT_EQ(table.RowCount(), 2);
+  EXPECT_EQ(table.ColCount(), 13);
+  EXPECT_EQ(RowCells(table, 1, 20),
+            Fields({u"", u"second", u"", u"", u"", u"", u"", u"", u"", u"",
+                    u"", u"",       u"", u"", u"", u"", u"", u"", u"", u""}));
+  for (int row = 2; row <= 5; ++row) {
+    EXPECT_EQ(table.StoredCells(row), 0) << row;
+    EXPECT_EQ(table.SourceLine(row), 0) << row;
+  }
+  EXPECT_EQ(table.SourceLine(1), 2);
+  EXPECT_EQ(RowCells(table, 0, 17),
+            std::vector<Text>(QsoTable::ColumnTitles().begin(), QsoTable::ColumnTitles().end()));
+}
+
+TEST(LoadLog, EncodingsEndToEnd) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Text call, name_field;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"Windows-1252",
+       "d,Gr\xFC\xDF"
+       "e,Ren\xE9 \x80\r\n",
+       u"Grüße", u"René €"},
+      {"UTF-8 mark",
+       "\xEF\xBB\xBF"
+       "d,Gr\xC3\xBC\xC3\x9F"
+       "e,\xE2\x82\xAC",
+       u"Grüße", u"€"},
+      {"UTF-16 LE",
+       "\xFF\xFE"
+       "a\0,\0K\0"
+       "1\0,\0\x16\x04 \0y\0\r\0\n\0"s,
+       u"K1", u"Ж y"},
+      {"UTF-16 BE", "\xFE\xFF\0d\0,\0K\0,\x04\x16"s, u"K", u"Ж"},
+  };
+  const test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QsoTable table;
+    LoadLog(dir.Write("wsjtx.log", c.bytes), table, Windows1252());
+    EXPECT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(table.Cell(1, 1), c.call);
+    EXPECT_EQ(table.Cell(2, 1), c.name_field);
+  }
+}
+
+// A failed load, whatever its cause, leaves every count, cell and line number as it was.
+TEST(LoadLog, AFailedLoadChangesNothing) {
+  const test::TempDir dir;
+  const auto missing = dir.path() / "missing.log";
+  const std::string no_mapping =
+      "No mapping for the Unicode character exists in the target multi-byte code page";
+  const std::string no_qso = "List index out of bounds (0)";
+  struct Case {
+    const char* name;
+    std::filesystem::path file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing file", missing,
+       "Cannot open file \"" + missing.string() + "\". No such file or directory"},
+      {"folder", dir.path(), "Cannot open file \"" + dir.path().string() + "\". Is a directory"},
+      {"bad UTF-8", dir.Write("bad.log", "\xEF\xBB\xBFG\xFF\r\nx,y\r\n"), no_mapping},
+      {"UTF-16 mark and one byte", dir.Write("half.log", "\xFF\xFE\x41"), no_mapping},
+      {"empty file", dir.Write("empty.log", ""), no_qso},
+      {"UTF-8 mark alone", dir.Write("mark.log", "\xEF\xBB\xBF"), no_qso},
+      {"UTF-16 mark alone", dir.Write("mark16.log", "\xFE\xFF"), no_qso},
+      {"NUL first", dir.Write("nul.log", std::string("\0a,b\r\nc,d\r\n", 11)), no_qso},
+      {"UTF-16 NUL first", dir.Write("nul16.log", std::string("\xFF\xFE\0\0A\0", 6)), no_qso},
+      {"blank lines only", dir.Write("blank.log", "\r\n  \r\n\t\n \x01\r\n"), no_qso},
+  };
+  QsoTable table;
+  test::LoadLines(std::vector<Text>{u"a,b,c", u"", u"d,e,f,g,h,i,j,k,l,m,n,o,p,q,r"}, table);
+  const Snapshot before = Take(table);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(test::MessageOf([&] { LoadLog(c.file, table, Windows1252()); }), c.message);
+    EXPECT_TRUE(Take(table) == before);
+  }
+  QsoTable fresh;
+  const Snapshot fresh_before = Take(fresh);
+  EXPECT_EQ(test::MessageOf([&] { test::LoadLines({}, fresh); }), no_qso);
+  EXPECT_EQ(test::MessageOf([&] { test::LoadLines({u"", u" "}, fresh); }), no_qso);
+  EXPECT_TRUE(Take(fresh) == fresh_before);
+  EXPECT_EQ(fresh.FixedRows(), 1);
+}
+
+// WSJT-X escapes nothing, so a comma typed into a field adds one; the lines that show it are
+// noted, in the order of the log, and still read as they are.
+TEST(LogQsos, NotesTheLinesWhoseFieldsACommaMayHaveShifted) {
+  const std::string qso =
+      "2020-08-09,10:15:30,2020-08-09,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12";
+  const std::string sat =
+      "2025-03-25,13:57:15,2025-03-25,13:58:11,3B9DJ,MH10,2400.042227,FT8,-04,+01";
+  const std::vector<std::string> lines = {
+      qso + ",50,tnx,Anna",                // 13 fields
+      "",                                  // no QSO
+      qso + ",50,TNX QSO, 73,Anna,",       // a 14-field line, a comma in the comment
+      qso + ",,,Smith, John",              // a 13-field line, a comma in the name
+      qso + ",,,,sat",                     // 14 fields, a propagation mode in any case
+      sat + ",,,,SAT,QO-100,,",            // a satellite QSO of 17 fields
+      sat + ",,73, tnx,,SAT,QO-100,,",     // 17 fields and a comma in the comment
+      sat + ",,,Smith, John,SAT,QO-100,",  // 17 fields, a name in PROP_MODE
+      qso + ",,a,b,c,d,e",                 // 16 fields
+      qso + ",,Paul",                      // JS8Call's 12 fields
+      qso + ",,,,",                        // 14 fields, no propagation mode
+      qso + ",,,,EME",
+  };
+  std::string log;
+  for (const std::string& text : lines) log += text + "\n";
+  LogLineReader reader(test::MemoryFile(log), u"memory", CodePage("utf-8"), 7);
+  LogQsos qsos(reader);
+  AdifRecordCells cells;
+  int line = 0;
+  std::vector<int> qso_lines;
+  while (qsos.Next(cells, line)) {
+    qso_lines.push_back(line);
+    if (line == 4) {
+      EXPECT_EQ(cells[12], u"Smith");
+      EXPECT_EQ(cells[13], u"John");
+    }
+  }
+  EXPECT_EQ(qso_lines, (std::vector<int>{1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  EXPECT_EQ(qsos.ShiftedLines(), (std::vector<ShiftedLine>{
+                                     {3, 15, ShiftSign::kMoreFields},
+                                     {4, 14, ShiftSign::kPropagationMode},
+                                     {7, 18, ShiftSign::kMoreFields},
+                                     {8, 17, ShiftSign::kPropagationMode},
+                                     {9, 16, ShiftSign::kMoreFields},
+                                 }));
+}
+
+TEST(LoadLog, CannotOpenNamesTheFullPath) {
+  const test::TempDir dir;
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  QsoTable table;
+  const std::string message =
+      test::MessageOf([&] { LoadLog("sub/../nowhere/./wsjtx.log", table, Windows1252()); });
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(message, "Cannot open file \"" +
+                         (std::filesystem::canonical(dir.path()) / "nowhere/wsjtx.log").string() +
+                         "\". No such file or directory");
+}
+
+TEST(LoadLog, UnreadableFile) {
+  test::AsUnprivilegedUser([] {
+    const test::TempDir dir;
+    const auto file = dir.Write("locked.log", "a,b\r\n");
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    QsoTable table;
+    EXPECT_EQ(test::MessageOf([&] { LoadLog(file, table, Windows1252()); }),
+              "Cannot open file \"" + file.string() + "\". Permission denied");
+  });
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -1,0 +1,184 @@
+#include "write/AdifExport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Error.h"
+#include "read/LogReader.h"
+#include "support/Adif.h"
+#include "support/Logs.h"
+#include "text/CodePageEncoder.h"
+
+namespace tavrin {
+namespace {
+
+// What exporting a log gave: the QSO count, or the error with the row and line that failed.
+struct Outcome {
+  int qsos = 0;
+  std::string error;
+  int row = 0;
+  int line = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+  return out << "{" << o.qsos << " QSOs, error '" << o.error << "' at row " << o.row << ", line "
+             << o.line << "}";
+}
+
+// Fails every write.
+class FailingSink : public ByteSink {
+ public:
+  void Write(std::string_view) override { throw StreamWriteError(); }
+};
+
+// Small logs are read in slices of a few bytes, so that every boundary is crossed.
+Outcome Export(const std::string& log, ByteSink& sink, const char* code_page = "utf-8") {
+  Outcome outcome;
+  const CodePage page(code_page);
+  try {
+    LogLineReader reader(test::MemoryFile(log), u"memory", page,
+                         log.size() < 4096 ? 5 : LogLineReader::kSliceBytes);
+    LogQsos qsos(reader);
+    outcome.qsos = ExportAdif(qsos, LocaleSettings(), page, sink);
+  } catch (const ConversionError& error) {
+    outcome = {0, error.what(), error.row(), error.line()};
+  } catch (const Error& error) {
+    outcome.error = error.what();
+  }
+  return outcome;
+}
+
+constexpr char kQso[] = "2020-08-09,10:15:30,2020-08-09,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12";
+
+std::string Lines(std::initializer_list<std::string> lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+TEST(ExportAdif, ReadErrorsThenNoQsoThenNothingToConvertThenTheFirstFailingQso) {
+  const std::string qso = kQso;
+  const std::string no_mapping =
+      "No mapping for the Unicode character exists in the target multi-byte code page";
+  const struct {
+    const char* what;
+    std::string log;
+    Outcome outcome;
+  } cases[] = {
+      {"typical lines, newer fields, blank lines",
+       Lines({qso + ",50,tnx QSO,Anna", "", qso + ",,,,SAT,QO-100,,", "  "}),
+       {2, "", 0, 0}},
+      {"a bad time in the second QSO, on line 4",
+       Lines({qso, "", "  ", "2020-08-09,24:00,2020-08-09,x,A", qso}),
+       {0, "'24:00' is not a valid time", 2, 4}},
+      {"the first of two failing QSOs",
+       Lines({"2020-08-09,25:00", "2020-13-01"}),
+       {0, "'25:00' is not a valid time", 1, 1}},
+      {"no text in the columns read",
+       Lines({",,,", " , ", ",,,,,,,,,,,,,,x"}),
+       {0, "Nothing to convert", 0, 0}},
+      {"an empty QSO among others fails",
+       Lines({qso, ",,,", qso}),
+       {0, "'' is not a valid integer value", 2, 2}},
+      {"no QSO line", Lines({"", "   "}), {0, "List index out of bounds (0)", 0, 0}},
+      {"an empty log", "", {0, "List index out of bounds (0)", 0, 0}},
+      {"bad UTF-8 after a failing QSO",
+       "\xEF\xBB\xBF" + Lines({"x", qso, "\xFF"}),
+       {0, no_mapping, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    test::StringSink sink;
+    EXPECT_EQ(Export(c.log, sink), c.outcome) << c.what;
+    if (!c.outcome.error.empty()) {
+      EXPECT_EQ(sink.bytes(), "") << c.what;
+    }
+  }
+}
+
+TEST(ExportAdif, TheOutputFailsLastOfAll) {
+  FailingSink failing;
+  EXPECT_EQ(Export(Lines({kQso}), failing), (Outcome{0, "Stream write error", 0, 0}));
+  EXPECT_EQ(Export(Lines({kQso, "x"}), failing),
+            (Outcome{0, "'' is not a valid integer value", 2, 2}));
+  // Written out a buffer at a time: the sink fails long before the failing QSO is read.
+  std::string many;
+  for (int i = 0; i < 20000; ++i) many += Lines({kQso});
+  EXPECT_EQ(Export(many + "x", failing),
+            (Outcome{0, "'' is not a valid integer value", 20001, 20001}));
+  EXPECT_EQ(Export("\xEF\xBB\xBF" + many + "\xFF", failing).error,
+            "No mapping for the Unicode character exists in the target multi-byte code page");
+}
+
+TEST(ExportAdif, WritesEveryRecordThroughTheBufferOfAnyCodePage) {
+  std::string log;
+  std::string records;
+  for (int i = 0; i < 20000; ++i) {
+    log += std::string(kQso) +
+           ",5,Gr\xC3\xBC\xC3\x9F"
+           "e " +
+           std::to_string(i) + ",\xD0\x96\r\n";
+    records +=
+        "<call:6>N0CALL<gridsquare:4>FN42<mode:3>FT8<rst_sent:3>-08<rst_rcvd:3>-12"
+        "<qso_date:8>20200809<time_on:6>101530<qso_date_off:8>20200809<time_off:6>101645"
+        "<band:3>20m<freq:9>14.074000<tx_pwr:1>5<comment:" +
+        std::to_string(6 + std::to_string(i).size()) + ">Grüße " + std::to_string(i) +
+        "<name:1>Ж<eor>\r\n";
+  }
+  const std::string header = "WSJT-X ADIF Export\r\n<eoh>\r\n";
+  const Text text = Utf8ToUtf16(header + records);
+  for (const char* name : {"utf-8", "windows-1251", "shift_jis", "ISO-2022-JP"}) {
+    SCOPED_TRACE(name);
+    const CodePage page(name);
+    std::string expected = page.IsUtf8() ? std::string(kUtf8Mark) : "";
+    // Encoded a line at a time, as a stateful code page needs.
+    CodePageEncoder encoder(page);
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = text.find(u"\r\n", start) + 2;
+      encoder.Append(text.substr(start, end - start), expected);
+      start = end;
+    }
+    test::StringSink encoded;
+    LogLineReader reader(test::MemoryFile(log), u"memory", CodePage("utf-8"));
+    LogQsos qsos(reader);
+    EXPECT_EQ(ExportAdif(qsos, LocaleSettings(), page, encoded), 20000);
+    EXPECT_TRUE(encoded.bytes() == expected)
+        << encoded.bytes().size() << " bytes, expected " << expected.size();
+  }
+}
+
+TEST(ExportAdif, ListsEveryFailureWhenAskedAndWritesTheRest) {
+  const CodePage utf8("utf-8");
+  LogLineReader reader(test::MemoryFile(Lines({"x", kQso, "", "2020-08-09,24:00"})), u"memory",
+                       utf8);
+  LogQsos qsos(reader);
+  test::StringSink sink;
+  std::vector<ConversionError> failures;
+  EXPECT_EQ(ExportAdif(qsos, LocaleSettings(), utf8, sink, &failures), 3);
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_STREQ(failures[0].what(), "'' is not a valid integer value");
+  EXPECT_EQ(failures[0].line(), 1);
+  EXPECT_STREQ(failures[1].what(), "'24:00' is not a valid time");
+  EXPECT_EQ(failures[1].row(), 3);
+  EXPECT_EQ(failures[1].line(), 4);
+  EXPECT_NE(sink.bytes().find("<call:6>N0CALL"), std::string::npos);
+}
+
+TEST(ExportAdif, TheRowsOfATableCarryTheirLogLines) {
+  const QsoTable table = test::TableOf({u"", Ascii(kQso), u"2020-08-09,24:00"});
+  test::StringSink sink;
+  try {
+    TableQsos qsos(table);
+    ExportAdif(qsos, LocaleSettings(), CodePage("utf-8"), sink);
+    ADD_FAILURE() << "no error";
+  } catch (const ConversionError& error) {
+    EXPECT_EQ(error.row(), 2);
+    EXPECT_EQ(error.line(), 3);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin
