@@ -11,7 +11,7 @@
 #include "read/QsoTable.h"
 #include "text/CodePage.h"
 #include "text/Text.h"
-#include "write/AdifWriter.h"
+#include "write/AdifComposer.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ set(tavrin_core_sources
   convert/ModeToAdif.cpp
   convert/NumberText.cpp
   convert/LocaleSettings.cpp
-  write/AdifWriter.cpp
+  write/AdifComposer.cpp
   write/AdifExport.cpp
   write/EncodingSink.cpp
   write/Spool.cpp

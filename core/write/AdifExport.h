@@ -6,7 +6,7 @@
 #include "convert/LocaleSettings.h"
 #include "read/QsoTable.h"
 #include "text/CodePage.h"
-#include "write/AdifWriter.h"
+#include "write/AdifComposer.h"
 #include "write/ByteSink.h"
 
 namespace tavrin {

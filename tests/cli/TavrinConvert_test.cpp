@@ -13,7 +13,7 @@
 #include "support/ProcessRun.h"
 #include "support/TempDir.h"
 #include "text/CodePage.h"
-#include "write/AdifWriter.h"
+#include "write/AdifComposer.h"
 
 namespace tavrin {
 namespace {

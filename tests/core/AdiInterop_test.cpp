@@ -23,7 +23,7 @@
 #include "support/Adif.h"
 #include "support/TempDir.h"
 #include "text/CodePage.h"
-#include "write/AdifWriter.h"
+#include "write/AdifComposer.h"
 
 namespace tavrin {
 namespace {

@@ -8,7 +8,7 @@
 #include "text/CodePage.h"
 #include "text/Text.h"
 #include "write/AdifExport.h"
-#include "write/AdifWriter.h"
+#include "write/AdifComposer.h"
 #include "write/ByteSink.h"
 
 namespace tavrin::test {

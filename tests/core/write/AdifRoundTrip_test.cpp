@@ -10,7 +10,7 @@
 #include "support/AdiReader.h"
 #include "support/Adif.h"
 #include "text/CodePage.h"
-#include "write/AdifWriter.h"
+#include "write/AdifComposer.h"
 
 namespace tavrin {
 namespace {

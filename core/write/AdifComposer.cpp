@@ -1,4 +1,4 @@
-#include "write/AdifWriter.h"
+#include "write/AdifComposer.h"
 
 #include <algorithm>
 #include <array>

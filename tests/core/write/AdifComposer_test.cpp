@@ -1,4 +1,4 @@
-#include "write/AdifWriter.h"
+#include "write/AdifComposer.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
