@@ -28,19 +28,6 @@ const std::array<Text, 4> kLines = {
     u"2022-05-06,09:39:45,2022-05-06,09:40:59,BI1NIZ/P,OM89,50.314077,MSK144,+01,-01,,,"
     u"J\u00fcrgen"};
 
-void BM_SplitLogLine(benchmark::State& state) {
-  std::size_t units = 0;
-  for (auto _ : state) {
-    for (const Text& line : kLines) {
-      benchmark::DoNotOptimize(tavrin::SplitLogLine(line));
-      units += line.size();
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kLines.size()));
-  state.SetBytesProcessed(static_cast<int64_t>(units * sizeof(char16_t)));
-}
-BENCHMARK(BM_SplitLogLine);
-
 // The same lines through one reused splitter, as loading does: no text is copied.
 void BM_LogLineSplitter(benchmark::State& state) {
   tavrin::LogLineSplitter splitter;
@@ -87,8 +74,12 @@ BENCHMARK(BM_FreqToBand);
 // the converter composes them, in UTF-8 and in a single-byte code page.
 void ComposeRecord(benchmark::State& state, const char* code_page_name) {
   std::vector<std::vector<Text>> fields;
-  for (const Text& line : kLines) fields.push_back(tavrin::SplitLogLine(line));
-  std::vector<tavrin::AdifRecordCells> rows(fields.size());
+  tavrin::LogLineSplitter splitter;
+  for (const Text& line : kLines) {
+    const std::vector<tavrin::TextView>& split = splitter.Split(line);
+    fields.emplace_back(split.begin(), split.end());
+  }
+  std::vector<tavrin::QsoCells> rows(fields.size());
   for (std::size_t row = 0; row < fields.size(); ++row) {
     for (std::size_t col = 0; col < fields[row].size() && col < rows[row].size(); ++col) {
       rows[row][col] = fields[row][col];

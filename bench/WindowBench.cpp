@@ -17,6 +17,7 @@
 #include "QsoTableModel.h"
 #include "Unit1.h"
 #include "UserDialogs.h"
+#include "read/LoadLog.h"
 
 namespace {
 

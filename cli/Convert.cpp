@@ -15,7 +15,7 @@
 #include "FullStop.h"
 #include "convert/LocaleSettings.h"
 #include "read/LogLineReader.h"
-#include "read/LogReader.h"
+#include "read/LogQsos.h"
 #include "text/CodePage.h"
 #include "text/CodePageEncoder.h"
 #include "write/AdifExport.h"

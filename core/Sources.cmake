@@ -13,7 +13,10 @@ set(tavrin_core_sources
   text/WindowsCodePage.cpp
   read/LogLineReader.cpp
   read/LogLineSplitter.cpp
-  read/LogReader.cpp
+  read/ShiftSign.cpp
+  read/LogQsos.cpp
+  read/TableQsos.cpp
+  read/LoadLog.cpp
   read/QsoTable.cpp
   read/HugePages.cpp
   convert/DateToAdif.cpp

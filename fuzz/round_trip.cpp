@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "../tests/support/Adif.h"
+#include "../tests/support/Encode.h"
 #include "../tests/support/Logs.h"
 #include "Error.h"
 #include "FuzzSupport.h"
+#include "read/LoadLog.h"
 #include "read/QsoTable.h"
+#include "read/TableQsos.h"
 #include "text/CodePage.h"
 #include "write/AdifExport.h"
 #include "write/AtomicFile.h"
@@ -158,7 +161,8 @@ void CheckWrittenFile(const QsoTable& table, const std::vector<Text>& lines, con
   out.Commit();
   Text joined;
   for (const Text& line : lines) joined += line + u"\r\n";
-  const std::string expected = (page.IsUtf8() ? std::string(kUtf8Mark) : "") + page.Encode(joined);
+  const std::string expected =
+      (page.IsUtf8() ? std::string(kUtf8Mark) : "") + test::Encode(page, joined);
   FUZZ_CHECK(ReadFile(file) == expected);
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
@@ -167,7 +171,7 @@ void CheckWrittenFile(const QsoTable& table, const std::vector<Text>& lines, con
 
 void CheckEncoding(const std::vector<Text>& lines, const CodePage& page) {
   for (const Text& line : lines) {
-    const std::string bytes = page.Encode(line);
+    const std::string bytes = test::Encode(page, line);
     FUZZ_CHECK(bytes.find_first_of("\r\n", 0, 2) == std::string::npos);
     if (page.IsUtf8()) {
       // Only unpaired surrogates may change on the way through UTF-8.

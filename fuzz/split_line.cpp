@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/Logs.h"
 #include "FuzzSupport.h"
-#include "read/LogReader.h"
 
 using namespace tavrin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Text line = fuzz::BytesToUtf16(std::string(reinterpret_cast<const char*>(data), size));
-  const std::vector<Text> fields = SplitLogLine(line);
+  const std::vector<Text> fields = test::SplitFields(line);
 
   // Fields are cut from the line: together they never hold more than it does, and a line
   // with no comma and no quote gives at most one field per run of non-blanks.
@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (line.find_first_of(u",\"", 0, 2) == Text::npos) FUZZ_CHECK(fields.size() <= 1);
 
   // Splitting is a pure function.
-  FUZZ_CHECK(SplitLogLine(line) == fields);
+  FUZZ_CHECK(test::SplitFields(line) == fields);
   return 0;
 }

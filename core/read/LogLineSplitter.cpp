@@ -100,10 +100,4 @@ const std::vector<TextView>& LogLineSplitter::Split(TextView line) {
   return fields_;
 }
 
-std::vector<Text> SplitLogLine(TextView line) {
-  LogLineSplitter splitter;
-  const std::vector<TextView>& fields = splitter.Split(line);
-  return std::vector<Text>(fields.begin(), fields.end());
-}
-
 }  // namespace tavrin

@@ -27,7 +27,4 @@ class LogLineSplitter {
   Text collapsed_;  // quoted fields with their doubled quotes made single
 };
 
-// The fields of one log line.
-std::vector<Text> SplitLogLine(TextView line);
-
 }  // namespace tavrin

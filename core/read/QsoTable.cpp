@@ -117,24 +117,6 @@ void QsoTable::SetCell(int col, int row, TextView text) {
   RewriteRow(r, col, text);
 }
 
-void QsoTable::ClearDataRows() {
-  const Row* stored = FindRow(0);
-  const Row header = stored != nullptr ? *stored : Row{};
-  std::vector<Text> titles;
-  for (std::uint32_t c = 0; c < header.cell_count; ++c) {
-    titles.emplace_back(Cell(static_cast<int>(c), 0));
-  }
-  rows_.assign(1, Row{});
-  ends_.clear();
-  text_.clear();
-  for (const Text& title : titles) AppendCell(rows_[0], title);
-  rows_[0].source_line = header.source_line;
-  // Give back the memory of a large earlier log.
-  rows_.shrink_to_fit();
-  ends_.shrink_to_fit();
-  text_.shrink_to_fit();
-}
-
 int QsoTable::SourceLine(int row) const {
   const Row* r = FindRow(row);
   return r == nullptr ? 0 : static_cast<int>(r->source_line);

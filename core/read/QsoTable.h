@@ -34,9 +34,6 @@ class QsoTable {
   // trailing cells were written empty.
   int StoredCells(int row) const;
 
-  // Empties every data row (row 1 on); row 0 and the counts stay.
-  void ClearDataRows();
-
   // The 1-based line of the log file that a data row came from; 0 when unknown.
   int SourceLine(int row) const;
   void SetSourceLine(int row, int line);

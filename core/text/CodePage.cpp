@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 #include "Error.h"
-#include "text/CodePageEncoder.h"
 #include "text/WindowsCodePage.h"
 
 namespace tavrin {
@@ -119,12 +118,6 @@ Text CodePage::Decode(std::string_view bytes) const {
     if (U_FAILURE(status) || (last && source == source_end)) break;
   }
   out.resize(used);
-  return out;
-}
-
-std::string CodePage::Encode(TextView text) const {
-  std::string out;
-  CodePageEncoder(*this).Append(text, out);
   return out;
 }
 

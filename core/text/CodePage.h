@@ -49,10 +49,6 @@ class CodePage {
   // Decodes any bytes; never fails. Ill-formed sequences become U+FFFD.
   Text Decode(std::string_view bytes) const;
 
-  // Encodes any text, without a byte-order mark; never fails. A character the code page
-  // lacks becomes its nearest equivalent, or "?" when there is none (see CodePageEncoder).
-  std::string Encode(TextView text) const;
-
  private:
   std::string name_;
   bool utf8_;

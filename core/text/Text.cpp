@@ -75,12 +75,6 @@ Text Utf8ToUtf16(std::string_view utf8) {
   return out;
 }
 
-std::optional<Text> StrictUtf8ToUtf16(std::string_view utf8) {
-  Text out;
-  if (!AppendUtf8(utf8, true, out)) return std::nullopt;
-  return out;
-}
-
 std::string Utf16ToUtf8(TextView text) {
   std::string out;
   out.reserve(text.size());

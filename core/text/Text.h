@@ -22,10 +22,6 @@ bool AppendUtf8(std::string_view bytes, bool strict, Text& out);
 // Converts well-formed or ill-formed UTF-8 to UTF-16; ill-formed sequences become U+FFFD.
 Text Utf8ToUtf16(std::string_view utf8);
 
-// Converts well-formed UTF-8 to UTF-16; nothing when any part of it is ill-formed
-// (surrogates and overlong forms included).
-std::optional<Text> StrictUtf8ToUtf16(std::string_view utf8);
-
 // Converts UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(TextView text);
 

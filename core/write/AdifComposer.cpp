@@ -108,7 +108,7 @@ void FieldIfAny(Fields& out, const char (&opening)[N], TextView value) {
 // The fields that WSJT-X 2.3 (PROP_MODE) and 3.0 (satellite and receive frequency) add.
 // When column 13 holds anything but a propagation mode, the row is not in that layout (a
 // comma in a comment moved the fields along) and none of them is written.
-void NewerFields(const AdifRecordCells& cells, Fields& out) {
+void NewerFields(const QsoCells& cells, Fields& out) {
   const TextView prop_mode = cells[kPropMode];
   if (!IsPropModeInPlace(prop_mode)) return;
   FieldIfAny(out, "<prop_mode:", prop_mode);
@@ -120,7 +120,7 @@ void NewerFields(const AdifRecordCells& cells, Fields& out) {
 // Writes the record of a row, the station's fields last, without a line break. Every conversion
 // runs before anything is written; the four that can fail run in this order, which decides the
 // error a row with several bad values reports.
-void ComposeRecord(const AdifRecordCells& cells, int row, const LocaleSettings& locale,
+void ComposeRecord(const QsoCells& cells, int row, const LocaleSettings& locale,
                    const StationFields& station, Fields& out) {
   const auto cell = [&](Column col) { return cells[col]; };
   AdifDate qso_date, qso_date_off;
@@ -159,7 +159,7 @@ void ComposeRecord(const AdifRecordCells& cells, int row, const LocaleSettings& 
 
 }  // namespace
 
-bool HasTextToConvert(const AdifRecordCells& cells) {
+bool HasTextToConvert(const QsoCells& cells) {
   for (int col = 0; col < kColumnsRead; ++col) {
     if (!cells[static_cast<std::size_t>(col)].empty()) return true;
   }
@@ -176,7 +176,7 @@ AdifComposer::AdifComposer(const LocaleSettings& locale, const CodePage& code_pa
   out_.EndLine();
 }
 
-void AdifComposer::Add(const AdifRecordCells& cells, int row) {
+void AdifComposer::Add(const QsoCells& cells, int row) {
   Fields fields(out_);
   ComposeRecord(cells, row, locale_, station_, fields);
   out_.EndLine();

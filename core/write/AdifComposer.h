@@ -1,8 +1,7 @@
 #pragma once
 
-#include <array>
-
 #include "convert/LocaleSettings.h"
+#include "read/QsoSource.h"
 #include "text/CodePage.h"
 #include "text/Text.h"
 #include "write/ByteSink.h"
@@ -10,12 +9,8 @@
 
 namespace tavrin {
 
-// The cells that a record is made of: columns 0 to 16 of one QSO (DATE_ON to NAME, then
-// PROP_MODE, SAT_NAME, SAT_MODE and FREQ_RX of the newer WSJT-X versions).
-using AdifRecordCells = std::array<TextView, 17>;
-
 // True when a QSO with these cells holds text in the columns the writer reads (0 to 12).
-bool HasTextToConvert(const AdifRecordCells& cells);
+bool HasTextToConvert(const QsoCells& cells);
 
 // The operator's own station, which WSJT-X takes from its settings for its ADIF file and does
 // not keep in wsjtx.log. Each value goes on every record when it is not empty.
@@ -36,7 +31,7 @@ class AdifComposer {
 
   // Adds the record of a QSO. Throws the ConversionError of the first field that fails, with
   // `row` set, and then adds nothing.
-  void Add(const AdifRecordCells& cells, int row);
+  void Add(const QsoCells& cells, int row);
 
   // Hands on the bytes not yet written. Throws the first Error of the sink.
   void Finish() { out_.Finish(); }

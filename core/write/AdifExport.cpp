@@ -4,15 +4,6 @@
 
 namespace tavrin {
 
-bool TableQsos::Next(AdifRecordCells& cells, int& line) {
-  if (++row_ >= table_.RowCount()) return false;
-  for (std::size_t col = 0; col < cells.size(); ++col) {
-    cells[col] = table_.Cell(static_cast<int>(col), row_);
-  }
-  line = table_.SourceLine(row_);
-  return true;
-}
-
 int ExportAdif(QsoSource& qsos, const LocaleSettings& locale, const CodePage& code_page,
                ByteSink& sink, std::vector<ConversionError>* failures,
                const StationFields& station) {
@@ -20,7 +11,7 @@ int ExportAdif(QsoSource& qsos, const LocaleSettings& locale, const CodePage& co
   std::optional<ConversionError> first_failure;
   bool any_text = false;
   int row = 0;
-  AdifRecordCells cells;
+  QsoCells cells;
   int line = 0;
   while (qsos.Next(cells, line)) {
     ++row;

@@ -4,35 +4,12 @@
 
 #include "Error.h"
 #include "convert/LocaleSettings.h"
-#include "read/QsoTable.h"
+#include "read/QsoSource.h"
 #include "text/CodePage.h"
 #include "write/AdifComposer.h"
 #include "write/ByteSink.h"
 
 namespace tavrin {
-
-// Hands out QSOs one after another: the rows of a table, or the lines of a log as they are
-// read.
-class QsoSource {
- public:
-  virtual ~QsoSource() = default;
-
-  // Sets `cells` to the next QSO's cells and `line` to the log line it came from (0 when
-  // unknown) and returns true, or returns false after the last. The cells stay valid until
-  // the next call. Throws Error.
-  virtual bool Next(AdifRecordCells& cells, int& line) = 0;
-};
-
-// The data rows of a table.
-class TableQsos : public QsoSource {
- public:
-  explicit TableQsos(const QsoTable& table) : table_(table) {}
-  bool Next(AdifRecordCells& cells, int& line) override;
-
- private:
-  const QsoTable& table_;
-  int row_ = 0;
-};
 
 // Writes the ADIF file of the QSOs into `sink`, the n-th QSO being row n. What fails is
 // thrown in this order, whatever the order in which it was met:

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "read/LogReader.h"
+#include "read/LoadLog.h"
 #include "read/QsoTable.h"
 #include "support/Adif.h"
 #include "support/ProcessRun.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Error.h"
-#include "read/LogReader.h"
+#include "read/LoadLog.h"
 #include "read/QsoTable.h"
 #include "support/AdiReader.h"
 #include "support/Adif.h"

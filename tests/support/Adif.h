@@ -5,10 +5,11 @@
 
 #include "convert/LocaleSettings.h"
 #include "read/QsoTable.h"
+#include "read/TableQsos.h"
 #include "text/CodePage.h"
 #include "text/Text.h"
-#include "write/AdifExport.h"
 #include "write/AdifComposer.h"
+#include "write/AdifExport.h"
 #include "write/ByteSink.h"
 
 namespace tavrin::test {
@@ -34,8 +35,8 @@ inline std::string AdifOf(const QsoTable& table, const CodePage& code_page = Cod
 }
 
 // The cells of a table's data row.
-inline AdifRecordCells CellsOf(const QsoTable& table, int row) {
-  AdifRecordCells cells;
+inline QsoCells CellsOf(const QsoTable& table, int row) {
+  QsoCells cells;
   for (std::size_t col = 0; col < cells.size(); ++col) {
     cells[col] = table.Cell(static_cast<int>(col), row);
   }

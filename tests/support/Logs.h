@@ -9,14 +9,22 @@
 #include <vector>
 
 #include "Error.h"
+#include "read/LoadLog.h"
 #include "read/LogLineReader.h"
-#include "read/LogReader.h"
+#include "read/LogLineSplitter.h"
 #include "read/QsoTable.h"
 #include "text/CodePage.h"
 #include "text/Text.h"
 #include "write/FileDescriptor.h"
 
 namespace tavrin::test {
+
+// The fields of one log line, as copies.
+inline std::vector<Text> SplitFields(TextView line) {
+  LogLineSplitter splitter;
+  const std::vector<TextView>& fields = splitter.Split(line);
+  return std::vector<Text>(fields.begin(), fields.end());
+}
 
 // A file in memory holding `bytes`, read from its start.
 inline FileDescriptor MemoryFile(std::string_view bytes) {

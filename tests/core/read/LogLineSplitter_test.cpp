@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/Logs.h"
+
 namespace tavrin {
 namespace {
 
@@ -16,13 +18,13 @@ void ExpectSplits(const std::vector<SplitCase>& cases) {
   LogLineSplitter reused;  // one splitter for all lines: nothing may carry over
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(Text(c.line)));
-    EXPECT_EQ(SplitLogLine(c.line), c.fields);
+    EXPECT_EQ(test::SplitFields(c.line), c.fields);
     const std::vector<TextView>& views = reused.Split(c.line);
     EXPECT_EQ(std::vector<Text>(views.begin(), views.end()), c.fields);
   }
 }
 
-TEST(SplitLogLine, OnlyCommasSeparateFields) {
+TEST(LogLineSplitter, OnlyCommasSeparateFields) {
   ExpectSplits({
       {u"x,y,z", {u"x", u"y", u"z"}},
       {u"x,,y", {u"x", u"", u"y"}},
@@ -45,20 +47,20 @@ TEST(SplitLogLine, OnlyCommasSeparateFields) {
   });
 }
 
-TEST(SplitLogLine, FindsACommaWhereverItStandsInALongLine) {
+TEST(LogLineSplitter, FindsACommaWhereverItStandsInALongLine) {
   // Commas are looked for several units at a time.
   for (std::size_t length = 0; length <= 40; ++length) {
     for (std::size_t at = 0; at <= length; ++at) {
       const Text before(at, u'x'), after(length - at, u'y');
       const std::vector<Text> expected{before, after};
-      EXPECT_EQ(SplitLogLine(before + u"," + after), expected) << length << " " << at;
-      EXPECT_EQ(SplitLogLine(before + u" \t," + after), expected) << length << " " << at;
+      EXPECT_EQ(test::SplitFields(before + u"," + after), expected) << length << " " << at;
+      EXPECT_EQ(test::SplitFields(before + u" \t," + after), expected) << length << " " << at;
     }
   }
 }
 
-TEST(SplitLogLine, WsjtxLineWithBlanksKeepsCommentAndName) {
-  const std::vector<Text> fields = SplitLogLine(
+TEST(LogLineSplitter, WsjtxLineWithBlanksKeepsCommentAndName) {
+  const std::vector<Text> fields = test::SplitFields(
       u"2020-08-09,10:20:00,2020-08-09,10:21:00,N0CALL,FN42,7.047500,FT4,+02,-05,,tnx QSO,Anna");
   ASSERT_EQ(fields.size(), 13u);
   EXPECT_EQ(fields[10], u"");
@@ -68,7 +70,7 @@ TEST(SplitLogLine, WsjtxLineWithBlanksKeepsCommentAndName) {
 
 // Passing over a blank or comma also passes over a low surrogate and non-spacing marks
 // right after it; inside a field they stay.
-TEST(SplitLogLine, PassingOverSkipsLowSurrogatesAndNonSpacingMarks) {
+TEST(LogLineSplitter, PassingOverSkipsLowSurrogatesAndNonSpacingMarks) {
   ExpectSplits({
       {u"x,\u0301y", {u"x", u"y"}},
       {u"x,\u0301\u0302\u0303y", {u"x", u"y"}},
@@ -90,7 +92,7 @@ TEST(SplitLogLine, PassingOverSkipsLowSurrogatesAndNonSpacingMarks) {
   });
 }
 
-TEST(SplitLogLine, QuotedFields) {
+TEST(LogLineSplitter, QuotedFields) {
   ExpectSplits({
       {u"\"x y\",z", {u"x y", u"z"}},
       {u"\"x,y\"", {u"x,y"}},
@@ -109,7 +111,7 @@ TEST(SplitLogLine, QuotedFields) {
   });
 }
 
-TEST(SplitLogLine, UnterminatedQuoteRunsToTheEndOfTheLine) {
+TEST(LogLineSplitter, UnterminatedQuoteRunsToTheEndOfTheLine) {
   ExpectSplits({
       {u"\"ab", {u"ab"}},  // two characters stay as they are
       {u"\"a", {u"a"}},

@@ -89,20 +89,6 @@ TEST(QsoTable, OverwritingCellsKeepsTheirNeighbours) {
   EXPECT_EQ(table.Cell(2, 2), u"");
 }
 
-TEST(QsoTable, ClearDataRowsKeepsTitlesAndCounts) {
-  QsoTable table;
-  table.SetRowCount(4);
-  table.SetCell(0, 1, u"x");
-  table.SetCell(4, 3, u"y");
-  table.SetSourceLine(3, 9);
-  table.ClearDataRows();
-  EXPECT_EQ(table.RowCount(), 4);
-  EXPECT_EQ(table.Cell(0, 1), u"");
-  EXPECT_EQ(table.Cell(4, 3), u"");
-  EXPECT_EQ(table.SourceLine(3), 0);
-  EXPECT_EQ(table.Cell(12, 0), u"NAME");
-}
-
 // Rows need not be written in order, and a row far ahead takes no room for those before it.
 TEST(QsoTable, RowsFarApartAndOutOfOrder) {
   QsoTable table;
@@ -122,10 +108,6 @@ TEST(QsoTable, RowsFarApartAndOutOfOrder) {
   EXPECT_EQ(table.SourceLine(1'500'000'000), 0);
   EXPECT_EQ(table.Cell(0, 0), u"DATE_ON");
   EXPECT_EQ(table.RowCount(), 2);
-  table.ClearDataRows();
-  EXPECT_EQ(table.Cell(0, 2'000'000'000), u"");
-  EXPECT_EQ(table.Cell(1, 5), u"");
-  EXPECT_EQ(table.Cell(4, 0), u"CALLSIGN");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/CaseName.h"
+#include "support/Encode.h"
 #include "text/CodePage.h"
 
 namespace tavrin {
@@ -32,7 +33,7 @@ class EncodeTest : public testing::TestWithParam<EncodeCase> {};
 
 TEST_P(EncodeTest, GivesTheBytes) {
   const EncodeCase& c = GetParam();
-  EXPECT_EQ(CodePage(c.code_page).Encode(c.text), c.bytes);
+  EXPECT_EQ(test::Encode(CodePage(c.code_page), c.text), c.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,9 +78,9 @@ TEST(CodePageEncoder, LongTextsCrossPiecesWithoutLosingAPair) {
     const Text text = Text(prefix, u'a') + u"\U0001F600é";
     std::string expected_utf8 =
         std::string(prefix, 'a') + Bytes({0xF0, 0x9F, 0x98, 0x80}) + Bytes({0xC3, 0xA9});
-    EXPECT_EQ(CodePage("utf-8").Encode(text), expected_utf8) << prefix;
+    EXPECT_EQ(test::Encode(CodePage("utf-8"), text), expected_utf8) << prefix;
     std::string expected_1252 = std::string(prefix, 'a') + "?" + Bytes({0xE9});
-    EXPECT_EQ(CodePage("windows-1252").Encode(text), expected_1252) << prefix;
+    EXPECT_EQ(test::Encode(CodePage("windows-1252"), text), expected_1252) << prefix;
   }
 }
 
@@ -97,7 +98,7 @@ TEST(CodePageEncoder, AStatefulCodePageGivesWhatIcuGivesForTheWholeText) {
                       text.data(), static_cast<int32_t>(text.size()), &status)));
   ucnv_close(converter);
   ASSERT_TRUE(U_SUCCESS(status));
-  EXPECT_EQ(CodePage("ISO-2022-JP").Encode(text), expected);
+  EXPECT_EQ(test::Encode(CodePage("ISO-2022-JP"), text), expected);
 }
 
 // What ICU writes for the text in UTF-8, with "?" for each unpaired surrogate.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Error.h"
+#include "support/Encode.h"
 
 namespace tavrin {
 namespace {
@@ -79,13 +80,13 @@ TEST(CodePage, LongTextsConvertAcrossSlices) {
   bytes += "Z";
   expected += u'Z';
   EXPECT_EQ(page.Decode(bytes), expected);
-  EXPECT_EQ(page.Encode(expected), bytes);
+  EXPECT_EQ(test::Encode(page, expected), bytes);
 
   const CodePage latin("windows-1252");
   const std::string wide(5 * (1u << 20), '\xE9');
   const Text decoded = latin.Decode(wide);
   EXPECT_EQ(decoded, Text(wide.size(), u'\u00E9'));
-  EXPECT_EQ(latin.Encode(decoded), wide);
+  EXPECT_EQ(test::Encode(latin, decoded), wide);
 }
 
 // System() reads the environment; each case runs in a child process so that this process's

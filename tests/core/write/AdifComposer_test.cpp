@@ -13,6 +13,7 @@
 #include "Error.h"
 #include "convert/FieldConversions.h"
 #include "read/QsoTable.h"
+#include "read/TableQsos.h"
 #include "support/Adif.h"
 #include "support/CaseName.h"
 #include "support/MessageOf.h"

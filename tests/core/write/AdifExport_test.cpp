@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "Error.h"
-#include "read/LogReader.h"
+#include "read/LogQsos.h"
+#include "read/TableQsos.h"
 #include "support/Adif.h"
 #include "support/Logs.h"
 #include "text/CodePageEncoder.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "read/LogReader.h"
+#include "read/LoadLog.h"
 
 namespace tavrin {
 namespace {
@@ -57,7 +57,7 @@ std::vector<std::string> FileLines(const std::filesystem::path& file) {
 
 // Loads every real log the corpus folder holds and checks each QSO against the file's own
 // lines: one row for each non-blank line, in order, with the fields a plain split gives.
-TEST(LogReaderCorpus, RealLogsLoadLineForLine) {
+TEST(LoadLogCorpus, RealLogsLoadLineForLine) {
   const std::filesystem::path corpus = TAVRIN_CORPUS_DIR;
   if (!std::filesystem::is_directory(corpus)) {
     GTEST_SKIP() << "no corpus of real logs at " << corpus;

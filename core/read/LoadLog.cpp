@@ -1,9 +1,8 @@
-#include "read/LogReader.h"
+#include "read/LoadLog.h"
 
 #include <algorithm>
 
-#include "Error.h"
-#include "PropagationMode.h"
+#include "read/LogQsos.h"
 
 namespace tavrin {
 namespace {
@@ -33,47 +32,6 @@ void ReserveForFile(std::size_t bytes, QsoTable& table) {
 }
 
 }  // namespace
-
-ShiftSign SignOfShift(const std::vector<TextView>& fields) {
-  switch (fields.size()) {
-    case 14:
-    case 17: {
-      return IsPropModeInPlace(fields[kPropModeColumn]) ? ShiftSign::kNone
-                                                        : ShiftSign::kPropagationMode;
-    }
-    case 15:
-    case 16:
-      return ShiftSign::kMoreFields;
-    default:
-      return fields.size() > 17 ? ShiftSign::kMoreFields : ShiftSign::kNone;
-  }
-}
-
-bool LogQsos::NextFields(const std::vector<TextView>*& fields, int& line) {
-  TextView text;
-  while (reader_.Next(text)) {
-    ++line_number_;
-    const std::vector<TextView>& split = splitter_.Split(text);
-    if (split.empty()) continue;
-    const ShiftSign sign = SignOfShift(split);
-    if (sign != ShiftSign::kNone) shifted_.push_back({line_number_, split.size(), sign});
-    fields = &split;
-    line = line_number_;
-    ++qsos_;
-    return true;
-  }
-  if (qsos_ == 0) throw NoQsoLinesError();
-  return false;
-}
-
-bool LogQsos::Next(AdifRecordCells& cells, int& line) {
-  const std::vector<TextView>* fields = nullptr;
-  if (!NextFields(fields, line)) return false;
-  const std::size_t count = std::min(cells.size(), fields->size());
-  std::copy_n(fields->begin(), count, cells.begin());
-  std::fill(cells.begin() + static_cast<std::ptrdiff_t>(count), cells.end(), TextView());
-  return true;
-}
 
 void LoadLog(LogLineReader& reader, QsoTable& table) {
   QsoTable loaded = WithoutDataRows(table);
