@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "XdgHome.h"
+#include "text/CodeUnit.h"
 
 namespace tavrin {
 namespace {
@@ -17,9 +18,6 @@ std::string TakeValue(const std::vector<std::string>& args, std::size_t& i, std:
   }
   return args[++i];
 }
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Letters and digits in parts joined by single slashes ("DL1ABC", "VE7/DF7CB/P"): what a call
 // sign can hold and what logbooks accept for the station.

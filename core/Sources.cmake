@@ -10,6 +10,7 @@ set(tavrin_core_sources
   text/CaseFold.cpp
   text/CodePage.cpp
   text/CodePageEncoder.cpp
+  text/TextDecoder.cpp
   text/WindowsCodePage.cpp
   read/LogLineReader.cpp
   read/LogLineSplitter.cpp

@@ -1,5 +1,7 @@
 #include "NumberCell.h"
 
+#include "text/CodeUnit.h"
+
 namespace tavrin::ui {
 
 bool IsNumberCell(TextView text) {
@@ -9,7 +11,7 @@ bool IsNumberCell(TextView text) {
   bool separator = false;
   for (; i < text.size(); ++i) {
     const char16_t c = text[i];
-    if (c >= u'0' && c <= u'9') {
+    if (IsAsciiDigit(c)) {
       digit = true;
     } else if ((c == u'.' || c == u',') && !separator) {
       separator = true;

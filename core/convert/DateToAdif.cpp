@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Error.h"
+#include "text/CodeUnit.h"
 
 namespace tavrin {
 namespace {
@@ -64,7 +65,7 @@ TextView Piece(TextView date, std::size_t first, std::size_t count) {
 }
 
 int HexDigitValue(char16_t unit) {
-  if (unit >= u'0' && unit <= u'9') return unit - u'0';
+  if (IsAsciiDigit(unit)) return unit - u'0';
   if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
   if (unit >= u'A' && unit <= u'F') return unit - u'A' + 10;
   return -1;
@@ -99,8 +100,6 @@ std::optional<int32_t> ParseIntegerPiece(TextView piece) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
-bool IsDecimalDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
-
 int32_t ReadPiece(TextView piece) {
   if (const auto value = ParseIntegerPiece(piece)) return *value;
   throw ConversionError(u"'" + Text(piece) + u"' is not a valid integer value");
@@ -116,21 +115,14 @@ bool IsGregorianDay(int32_t year, int32_t month, int32_t day) {
   return day <= length;
 }
 
-void WriteDigits(char16_t* out, int32_t value, int count) {
-  for (int i = count - 1; i >= 0; --i) {
-    out[i] = static_cast<char16_t>(u'0' + value % 10);
-    value /= 10;
-  }
-}
-
 void ComposeDate(TextView date, AdifDate& out) {
   const int32_t day = ReadPiece(Piece(date, 8, 2));
   const int32_t month = ReadPiece(Piece(date, 5, 2));
   const int32_t year = ReadPiece(Piece(date, 0, 4));
   if (!IsGregorianDay(year, month, day)) throw ConversionError(u"Invalid argument to date encode");
-  WriteDigits(out.data(), year, 4);
-  WriteDigits(out.data() + 4, month, 2);
-  WriteDigits(out.data() + 6, day, 2);
+  WriteDigits(out.data(), static_cast<std::uint32_t>(year), 4);
+  WriteDigits(out.data() + 4, static_cast<std::uint32_t>(month), 2);
+  WriteDigits(out.data() + 6, static_cast<std::uint32_t>(day), 2);
 }
 
 // "YYYY-MM-DD", the form WSJT-X writes, with any separators below 'A': it holds no month
@@ -140,7 +132,7 @@ bool CopyPlainDate(TextView date, AdifDate& out) {
   constexpr std::array<std::size_t, 8> kDigits{0, 1, 2, 3, 5, 6, 8, 9};
   for (std::size_t i = 0; i < kDigits.size(); ++i) {
     out[i] = date[kDigits[i]];
-    if (!IsDecimalDigit(out[i])) return false;
+    if (!IsAsciiDigit(out[i])) return false;
   }
   const auto number = [&out](std::size_t first, std::size_t count) {
     int32_t value = 0;

@@ -8,6 +8,7 @@
 
 #include "Error.h"
 #include "text/CodePage.h"
+#include "text/CodeUnit.h"
 
 namespace tavrin {
 namespace {
@@ -70,7 +71,7 @@ Directive NextDirective(std::string_view format, std::size_t from) {
   while (pos < format.size() &&
          std::string_view("_-0^#").find(format[pos]) != std::string_view::npos)
     ++pos;
-  while (pos < format.size() && format[pos] >= '0' && format[pos] <= '9') ++pos;
+  while (pos < format.size() && IsAsciiDigit(format[pos])) ++pos;
   if (pos < format.size() && (format[pos] == 'E' || format[pos] == 'O')) ++pos;
   if (pos >= format.size()) return {};
   return {percent, pos + 1, format[pos]};

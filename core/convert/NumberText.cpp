@@ -1,4 +1,5 @@
 #include "convert/NumberText.h"
+#include "text/CodeUnit.h"
 
 #include <charconv>
 #include <cstdint>
@@ -42,7 +43,6 @@ class NumberTextReader {
 
  private:
   char16_t Peek() const { return pos_ < text_.size() ? text_[pos_] : u'\0'; }
-  static bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 
   void SkipBlanks() {
     while (Peek() == u' ') ++pos_;
@@ -50,7 +50,7 @@ class NumberTextReader {
 
   TextView Digits() {
     const std::size_t start = pos_;
-    while (IsDigit(Peek())) ++pos_;
+    while (IsAsciiDigit(Peek())) ++pos_;
     return text_.substr(start, pos_ - start);
   }
 
@@ -60,8 +60,8 @@ class NumberTextReader {
     bool negative = false;
     if (Peek() == u'+' || Peek() == u'-') negative = text_[pos_++] == u'-';
     int value = 0;
-    while (value < 500 && IsDigit(Peek())) value = value * 10 + (text_[pos_++] - u'0');
-    if (IsDigit(Peek())) return false;
+    while (value < 500 && IsAsciiDigit(Peek())) value = value * 10 + (text_[pos_++] - u'0');
+    if (IsAsciiDigit(Peek())) return false;
     *exponent = negative ? -value : value;
     return true;
   }

@@ -4,13 +4,12 @@
 
 #include "Error.h"
 #include "text/CaseFold.h"
+#include "text/CodeUnit.h"
 
 namespace tavrin {
 namespace {
 
 enum class Designator { kNone, kAm, kPm };
-
-bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 
 constexpr TextView kEnglishAm = u"am";  // "AM" and "PM", folded
 constexpr TextView kEnglishPm = u"pm";
@@ -99,7 +98,7 @@ class TimeTextReader {
     return false;
   }
 
-  bool IsDigitAt(std::size_t pos) const { return pos < text_.size() && IsDigit(text_[pos]); }
+  bool IsDigitAt(std::size_t pos) const { return pos < text_.size() && IsAsciiDigit(text_[pos]); }
 
   // Digits while the value is below 1000; a digit left over makes the text invalid.
   bool ReadNumber(int* value) {
@@ -128,7 +127,7 @@ class TimeTextReader {
   std::size_t pos_ = 0;
 };
 
-bool StartsWithDigit(TextView text) { return !text.empty() && IsDigit(text[0]); }
+bool StartsWithDigit(TextView text) { return !text.empty() && IsAsciiDigit(text[0]); }
 
 // "HH:MM:SS", the form WSJT-X writes, read without the general steps. They give the same for
 // it unless a designator could match at its start, which takes one that starts with a digit:
@@ -142,7 +141,7 @@ std::optional<TimeOfDay> ReadPlainTime(TextView text, const LocaleSettings& loca
   };
   if (!is_separator(text[2]) || !is_separator(text[5])) return std::nullopt;
   for (const std::size_t pos : {0, 1, 3, 4, 6, 7}) {
-    if (!IsDigit(text[pos])) return std::nullopt;
+    if (!IsAsciiDigit(text[pos])) return std::nullopt;
   }
   const auto two = [text](std::size_t pos) {
     return (text[pos] - u'0') * 10 + text[pos + 1] - u'0';
@@ -152,11 +151,6 @@ std::optional<TimeOfDay> ReadPlainTime(TextView text, const LocaleSettings& loca
   return time;
 }
 
-void WriteTwoDigits(char16_t* out, int value) {
-  out[0] = static_cast<char16_t>(u'0' + value / 10);
-  out[1] = static_cast<char16_t>(u'0' + value % 10);
-}
-
 }  // namespace
 
 Text TimeToAdif(TextView time, const LocaleSettings& locale) {
@@ -164,9 +158,9 @@ Text TimeToAdif(TextView time, const LocaleSettings& locale) {
   if (!parsed) parsed = TimeTextReader(time, locale).Read();
   if (!parsed) throw ConversionError(u"'" + Text(time) + u"' is not a valid time");
   char16_t digits[6];
-  WriteTwoDigits(digits, parsed->hour);
-  WriteTwoDigits(digits + 2, parsed->minute);
-  WriteTwoDigits(digits + 4, parsed->second);
+  WriteDigits(digits, static_cast<unsigned>(parsed->hour), 2);
+  WriteDigits(digits + 2, static_cast<unsigned>(parsed->minute), 2);
+  WriteDigits(digits + 4, static_cast<unsigned>(parsed->second), 2);
   // Only the input's length decides: five code units give hours and minutes alone.
   return Text(digits, time.size() == 5 ? 4 : 6);
 }

@@ -11,8 +11,10 @@
 
 namespace tavrin {
 
-// Reads a log a slice of bytes at a time and hands out its lines in order. The only decoder of
-// log bytes:
+class TextDecoder;
+
+// Reads a log a slice of bytes at a time and hands out its lines in order, decoded by a
+// TextDecoder chosen by the byte-order mark:
 //   - a UTF-8 byte-order mark: strict UTF-8; an ill-formed sequence fails with "No mapping for
 //     the Unicode character exists in the target multi-byte code page";
 //   - a UTF-16 LE or BE mark: two bytes a unit, an odd last byte dropped; a mark followed by
@@ -53,8 +55,6 @@ class LogLineReader {
   std::size_t LegacyLines() const;
 
  private:
-  class Decoder;
-
   bool ReadSlice();
   void StartDecoding();
   void DecodeMore();
@@ -69,7 +69,7 @@ class LogLineReader {
   std::size_t read_ = 0;  // bytes read so far
   std::string bytes_;     // read but not yet decoded
   bool end_of_file_ = false;
-  std::unique_ptr<Decoder> decoder_;
+  std::unique_ptr<TextDecoder> decoder_;
   bool decoded_all_ = false;
   Text text_;                // decoded, from the start of the line not yet handed out
   std::size_t next_ = 0;     // where the next line starts in text_

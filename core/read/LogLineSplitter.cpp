@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "text/CodeUnit.h"
 #include "text/Simd.h"
 
 namespace tavrin {
@@ -21,7 +22,7 @@ bool IsNonSpacingMark(char16_t unit) {
 // non-spacing marks after those.
 std::size_t PassOver(TextView line, std::size_t pos) {
   ++pos;
-  if (pos < line.size() && line[pos] >= 0xDC00 && line[pos] <= 0xDFFF) ++pos;
+  if (pos < line.size() && IsTrailSurrogate(line[pos])) ++pos;
   while (pos < line.size() && IsNonSpacingMark(line[pos])) ++pos;
   return pos;
 }

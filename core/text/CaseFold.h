@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "text/CodeUnit.h"
 #include "text/Text.h"
 
 namespace tavrin {
@@ -12,7 +13,7 @@ Text FoldCase(TextView text);
 
 // The folding of an ASCII code unit: its lower case for a letter, else itself.
 constexpr char16_t FoldAscii(char16_t unit) {
-  return (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit + 0x20) : unit;
+  return IsAsciiUpper(unit) ? static_cast<char16_t>(unit + 0x20) : unit;
 }
 
 namespace case_fold_detail {

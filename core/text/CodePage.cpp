@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "Error.h"
+#include "text/TextDecoder.h"
 #include "text/WindowsCodePage.h"
 
 namespace tavrin {
@@ -30,13 +31,6 @@ bool IsUtf8Converter(UConverter* converter) {
   UErrorCode status = U_ZERO_ERROR;
   const char* name = ucnv_getName(converter, &status);
   return U_SUCCESS(status) && name != nullptr && std::string_view(name) == "UTF-8";
-}
-
-// Grows `buffer` only when it is (nearly) full, so an output of the expected size keeps no
-// spare capacity.
-template <typename String>
-void MakeRoom(String& buffer, std::size_t used) {
-  if (buffer.size() - used < 16) buffer.resize(used + std::max(kSlice, buffer.size() / 2));
 }
 
 // The codeset part of a locale name such as "de_DE.ISO-8859-15@euro", or "" when it has none.
@@ -98,26 +92,13 @@ Converter CodePage::OpenConverter() const { return OpenNamedConverter(name_); }
 
 Text CodePage::Decode(std::string_view bytes) const {
   if (bytes.empty()) return {};
-  if (utf8_) return Utf8ToUtf16(bytes);
-  Converter converter = OpenConverter();
-  Text out(bytes.size() + 16, u'\0');  // one unit a byte is the rule; more grows the buffer
-  const char* source = bytes.data();
-  const char* const source_end = source + bytes.size();
-  std::size_t used = 0;
-  for (;;) {
-    MakeRoom(out, used);
-    const char* slice_end = source + std::min<std::size_t>(kSlice, source_end - source);
-    const bool last = slice_end == source_end;
-    char16_t* target = out.data() + used;
-    char16_t* target_end = target + std::min(out.size() - used, 4 * kSlice);
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_toUnicode(converter.get(), &target, target_end, &source, slice_end, nullptr, last,
-                   &status);
-    used = static_cast<std::size_t>(target - out.data());
-    if (status == U_BUFFER_OVERFLOW_ERROR) continue;
-    if (U_FAILURE(status) || (last && source == source_end)) break;
+  TextDecoder decoder(utf8_ ? TextDecoder::Kind::kUtf8 : TextDecoder::Kind::kCodePage, *this);
+  Text out;
+  out.reserve(bytes.size());  // one unit a byte is the rule
+  while (!bytes.empty()) {
+    const std::string_view slice = bytes.substr(0, kSlice);
+    bytes.remove_prefix(decoder.Decode(slice, slice.size() == bytes.size(), out));
   }
-  out.resize(used);
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Error.h"
+#include "text/CodeUnit.h"
 #include "text/Simd.h"
 
 namespace tavrin {
@@ -24,14 +25,10 @@ constexpr std::size_t kMaxBytesPerUnit = 4;
 
 constexpr std::uint16_t kNoByte = 0xFFFF;
 
-bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-bool IsLead(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsTrail(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 // The code point at `i`, advancing `i` past it; an unpaired surrogate is returned as itself.
 char32_t NextCodePoint(TextView text, std::size_t& i) {
   const char16_t unit = text[i++];
-  if (IsLead(unit) && i < text.size() && IsTrail(text[i])) {
+  if (IsLeadSurrogate(unit) && i < text.size() && IsTrailSurrogate(text[i])) {
     const char16_t trail = text[i++];
     return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
            (static_cast<char32_t>(trail) - 0xDC00);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "text/CodePageEncoder.h"
 #include "text/Simd.h"
 
 namespace tavrin {
@@ -76,19 +77,8 @@ Text Utf8ToUtf16(std::string_view utf8) {
 }
 
 std::string Utf16ToUtf8(TextView text) {
-  std::string out;
-  out.reserve(text.size());
-  const char16_t* units = text.data();
-  const std::size_t length = text.size();
-  std::size_t i = 0;
-  while (i < length) {
-    UChar32 c = 0;
-    U16_NEXT_OR_FFFD(units, i, length, c);
-    char buffer[4];
-    int32_t used = 0;
-    U8_APPEND_UNSAFE(buffer, used, c);
-    out.append(buffer, static_cast<size_t>(used));
-  }
+  std::string out(3 * text.size(), '\0');  // no unit takes more than three bytes
+  out.resize(static_cast<std::size_t>(EncodeUtf8(text, out.data()) - out.data()));
   return out;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +21,8 @@ bool AppendUtf8(std::string_view bytes, bool strict, Text& out);
 // Converts well-formed or ill-formed UTF-8 to UTF-16; ill-formed sequences become U+FFFD.
 Text Utf8ToUtf16(std::string_view utf8);
 
-// Converts UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
+// Converts UTF-16 to UTF-8; an unpaired surrogate becomes "?", as in every file the program
+// writes (see EncodeUtf8).
 std::string Utf16ToUtf8(TextView text);
 
 // A text made of ASCII characters only, as the program's fixed strings are.

@@ -9,6 +9,7 @@
 #include "Error.h"
 #include "PropagationMode.h"
 #include "convert/FieldConversions.h"
+#include "text/CodeUnit.h"
 
 namespace tavrin {
 namespace {
@@ -43,12 +44,8 @@ constexpr std::string_view kEndOfRecord = "<eor>";
 class Length {
  public:
   explicit Length(std::size_t value) {
-    std::size_t first = digits_.size();
-    do {
-      digits_[--first] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    first_ = first;
+    const char* first = WriteDigitsBefore(digits_.data() + digits_.size(), value);
+    first_ = static_cast<std::size_t>(first - digits_.data());
   }
   std::string_view digits() const {
     return std::string_view(digits_.data() + first_, digits_.size() - first_);
@@ -74,7 +71,7 @@ class Fields {
       std::memcpy(end, opening, N - 1);
       end += N - 1;
       if (units < 10) {  // nearly every field
-        *end++ = static_cast<char>('0' + units);
+        WriteDigits(end++, units, 1);
       } else {
         const Length length(units);
         const std::string_view digits = length.digits();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Error.h"
+#include "text/CodeUnit.h"
 
 namespace tavrin {
 namespace {
@@ -15,8 +16,6 @@ constexpr std::size_t kChunkUnits = 8192;
 
 // ICU-encoded lines are collected up to this many code units before they are encoded.
 constexpr std::size_t kPieceUnits = std::size_t{1} << 16;
-
-bool IsLeadSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 }  // namespace
 

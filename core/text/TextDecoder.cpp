@@ -1,0 +1,204 @@
+#include "text/TextDecoder.h"
+
+#include <unicode/ucnv.h>
+
+#include <bit>
+
+#include "Error.h"
+#include "text/CodeUnit.h"
+#include "text/Simd.h"
+
+namespace tavrin {
+namespace {
+
+Error NoMappingError() {
+  return Error(u"No mapping for the Unicode character exists in the target multi-byte code page");
+}
+
+// How much of `bytes` decodes the same whatever follows: all of it, less a sequence at the
+// end that is still short of the trail bytes its lead byte asks for. A byte from 0xC0 up is
+// never a trail byte, so decoding always starts afresh there.
+std::size_t WholeUtf8Sequences(std::string_view bytes) {
+  const std::size_t size = bytes.size();
+  for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[size - back]);
+    if (byte < 0x80) return size;
+    if (byte >= 0xC0) {
+      const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+      return back < length ? size - back : size;
+    }
+  }
+  return size;
+}
+
+// The first byte from `pos` on that may end a line (CR, LF or NUL), or the size. A lead or
+// trail byte of UTF-8 and of the Windows code pages is never one of them.
+std::size_t FindLineBreakByte(std::string_view bytes, std::size_t pos) {
+#if TAVRIN_SSE2
+  const __m128i carriage_return = _mm_set1_epi8('\r');
+  const __m128i zero = _mm_setzero_si128();
+  while (bytes.size() - pos >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + pos));
+    // A byte up to CR saturates to zero.
+    const auto low = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(chunk, carriage_return), zero)));
+    if (low == 0) {
+      pos += 16;
+      continue;
+    }
+    pos += static_cast<std::size_t>(std::countr_zero(low));
+    if (IsLineEnd(static_cast<unsigned char>(bytes[pos]))) return pos;
+    ++pos;
+  }
+#endif
+  while (pos < bytes.size() && !IsLineEnd(static_cast<unsigned char>(bytes[pos]))) ++pos;
+  return pos;
+}
+
+// True when ICU decodes each byte of the code page by itself, whatever stands around it.
+bool IsSingleByte(UConverter* converter) {
+  switch (ucnv_getType(converter)) {
+    case UCNV_SBCS:
+    case UCNV_LATIN_1:
+    case UCNV_US_ASCII:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TextDecoder::TextDecoder(Kind kind, const CodePage& code_page) : kind_(kind) {
+  if (kind_ == Kind::kUtf8OrLegacy) {
+    legacy_ = std::make_unique<TextDecoder>(Kind::kCodePage, CodePage(code_page.legacy()));
+  }
+  if (kind_ != Kind::kCodePage) return;
+  converter_ = code_page.OpenConverter();
+  if (IsSingleByte(converter_.get())) BuildByteTable();
+}
+
+TextDecoder::~TextDecoder() = default;
+
+std::size_t TextDecoder::Decode(std::string_view bytes, bool last, Text& out) {
+  seen_ += bytes.size();
+  std::size_t used = bytes.size();
+  switch (kind_) {
+    case Kind::kStrictUtf8:
+    case Kind::kUtf8:
+      if (!last) used = WholeUtf8Sequences(bytes);
+      if (!AppendUtf8(bytes.substr(0, used), kind_ == Kind::kStrictUtf8, out)) {
+        throw NoMappingError();
+      }
+      break;
+    case Kind::kUtf16Le:
+    case Kind::kUtf16Be:
+      // A UTF-16 mark followed by one byte is no text; an odd last byte is dropped.
+      if (last && seen_ == 1) throw NoMappingError();
+      used -= used % 2;
+      AppendUtf16(bytes.substr(0, used), out);
+      if (last) used = bytes.size();
+      break;
+    case Kind::kUtf8OrLegacy:
+      used = AppendUtf8OrLegacyLines(bytes, last, out);
+      break;
+    case Kind::kCodePage:
+      if (single_byte_) {
+        AppendSingleBytes(bytes, out);
+      } else {
+        AppendIcu(bytes, last, out);
+      }
+      break;
+  }
+  seen_ -= bytes.size() - used;
+  return used;
+}
+
+// What ICU makes of each byte alone; in a single-byte code page that is what it makes of the
+// byte anywhere.
+void TextDecoder::BuildByteTable() {
+  for (std::size_t byte = 0; byte < unit_of_.size(); ++byte) {
+    const char source = static_cast<char>(byte);
+    char16_t target[4] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_resetToUnicode(converter_.get());
+    const int32_t units = ucnv_toUChars(converter_.get(), target, 4, &source, 1, &status);
+    if (U_FAILURE(status) || units != 1) return;  // ICU keeps the code page then
+    unit_of_[byte] = target[0];
+  }
+  ucnv_resetToUnicode(converter_.get());
+  single_byte_ = true;
+}
+
+// Decodes the whole lines at the start of `bytes`, all of them when `last`, with the breaks
+// that end them, and returns the bytes it used. A line decodes as UTF-8 where all of it is
+// valid UTF-8, else in the legacy code page.
+std::size_t TextDecoder::AppendUtf8OrLegacyLines(std::string_view bytes, bool last, Text& out) {
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    // The start of a long line was looked through with the slices before.
+    const std::size_t end = FindLineBreakByte(bytes, start == 0 ? scanned_ : start);
+    if (end == bytes.size() && !last) {  // the rest of the line is still to come
+      scanned_ = bytes.size() - start;
+      return start;
+    }
+    const std::string_view line = bytes.substr(start, end - start);
+    const std::size_t before = out.size();
+    if (!AppendUtf8(line, true, out)) {
+      out.resize(before);
+      legacy_->AppendWhole(line, out);
+      ++legacy_lines_;
+    }
+    if (end == bytes.size()) break;
+    out.push_back(static_cast<char16_t>(bytes[end]));
+    start = end + 1;
+  }
+  scanned_ = 0;
+  return bytes.size();
+}
+
+// Decodes bytes that hold whole characters, with nothing kept from or for other calls.
+void TextDecoder::AppendWhole(std::string_view bytes, Text& out) {
+  if (single_byte_) {
+    AppendSingleBytes(bytes, out);
+    return;
+  }
+  ucnv_resetToUnicode(converter_.get());
+  AppendIcu(bytes, true, out);
+}
+
+void TextDecoder::AppendSingleBytes(std::string_view bytes, Text& out) const {
+  const std::size_t start = out.size();
+  out.resize(start + bytes.size());
+  char16_t* target = out.data() + start;
+  for (const char byte : bytes) *target++ = unit_of_[static_cast<unsigned char>(byte)];
+}
+
+void TextDecoder::AppendUtf16(std::string_view bytes, Text& out) const {
+  const std::size_t start = out.size();
+  out.resize(start + bytes.size() / 2);
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t high = kind_ == Kind::kUtf16Be ? 0 : 1;
+  for (std::size_t i = start; i < out.size(); ++i) {
+    const std::size_t at = 2 * (i - start);
+    out[i] = static_cast<char16_t>(data[at + high] << 8 | data[at + 1 - high]);
+  }
+}
+
+// ICU keeps whatever a slice ends in the middle of until the next call.
+void TextDecoder::AppendIcu(std::string_view bytes, bool last, Text& out) {
+  const char* source = bytes.data();
+  const char* const source_end = source + bytes.size();
+  for (;;) {
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size() + 64);
+    char16_t* target = out.data() + start;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_toUnicode(converter_.get(), &target, out.data() + out.size(), &source, source_end, nullptr,
+                   last, &status);
+    out.resize(static_cast<std::size_t>(target - out.data()));
+    if (status != U_BUFFER_OVERFLOW_ERROR) break;
+  }
+}
+
+}  // namespace tavrin

@@ -1,0 +1,32 @@
+#include "text/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/Encode.h"
+#include "text/CodePage.h"
+
+namespace tavrin {
+namespace {
+
+TEST(Text, Utf8ToUtf16MendsIllFormedSequencesUnlessStrict) {
+  EXPECT_EQ(Utf8ToUtf16("a\xC3\xA9\xF0\x9F\x98\x80"), u"a\u00E9\U0001F600");
+  EXPECT_EQ(Utf8ToUtf16("a\xC3(\xED\xA0\x80"), u"a\uFFFD(\uFFFD\uFFFD\uFFFD");
+  Text out = u"kept";
+  EXPECT_FALSE(AppendUtf8("ab\xC3(", true, out));
+  EXPECT_EQ(out, u"keptab");
+}
+
+// Messages, settings and ADIF files all write an unpaired surrogate the same way.
+TEST(Text, Utf16ToUtf8WritesALoneSurrogateAsTheWriterDoes) {
+  const CodePage utf8("utf-8");
+  for (const Text& text : {Text(u"a\xD800z"), Text(u"\xDC00"), Text(u"end\xD83D"),
+                           Text(u"\U0001F600\u00E9"), Text(u"\xDE00\xD83D")}) {
+    EXPECT_EQ(Utf16ToUtf8(text), test::Encode(utf8, text));
+  }
+  EXPECT_EQ(Utf16ToUtf8(u"a\xD800z"), "a?z");
+}
+
+}  // namespace
+}  // namespace tavrin
