@@ -1,15 +1,12 @@
 #include "write/AdifComposer.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "Error.h"
 #include "PropagationMode.h"
 #include "convert/FieldConversions.h"
-#include "text/CodeUnit.h"
 
 namespace tavrin {
 namespace {
@@ -40,72 +37,16 @@ constexpr std::string_view kHeaderText = "WSJT-X ADIF Export";
 constexpr std::string_view kEndOfHeader = "<eoh>";
 constexpr std::string_view kEndOfRecord = "<eor>";
 
-// The decimal digits of a field's length.
-class Length {
- public:
-  explicit Length(std::size_t value) {
-    const char* first = WriteDigitsBefore(digits_.data() + digits_.size(), value);
-    first_ = static_cast<std::size_t>(first - digits_.data());
-  }
-  std::string_view digits() const {
-    return std::string_view(digits_.data() + first_, digits_.size() - first_);
-  }
-
- private:
-  std::array<char, 20> digits_;
-  std::size_t first_;
-};
-
-// Writes a record's fields into the encoding sink.
-class Fields {
- public:
-  explicit Fields(EncodingSink& out) : out_(out) {}
-
-  // "<tag:length>value"; `opening` is "<tag:". The length counts UTF-16 code units.
-  template <std::size_t N>
-  void Field(const char (&opening)[N], TextView value) {
-    const std::size_t units = value.size();
-    if (out_.direct() && units <= kStraightUnits) {
-      // The tag's length is known when compiling, so copying it takes a few moves.
-      char* end = out_.Room(N + 21 + out_.MaxBytes(units));
-      std::memcpy(end, opening, N - 1);
-      end += N - 1;
-      if (units < 10) {  // nearly every field
-        WriteDigits(end++, units, 1);
-      } else {
-        const Length length(units);
-        const std::string_view digits = length.digits();
-        std::memcpy(end, digits.data(), digits.size());
-        end += digits.size();
-      }
-      *end++ = '>';
-      out_.Advance(out_.PutText(value, end));
-      return;
-    }
-    out_.Ascii(std::string_view(opening, N - 1));
-    out_.Ascii(Length(units).digits());
-    out_.Ascii(">");
-    out_.Text(value);
-  }
-  void Ascii(std::string_view text) { out_.Ascii(text); }
-
- private:
-  // A longer value is written a part at a time, so that it needs no larger buffer.
-  static constexpr std::size_t kStraightUnits = 4096;
-
-  EncodingSink& out_;
-};
-
 // A field is written only when it has a value.
 template <std::size_t N>
-void FieldIfAny(Fields& out, const char (&opening)[N], TextView value) {
-  if (!value.empty()) out.Field(opening, value);
+void FieldIfAny(EncodingSink& out, const char (&opening)[N], TextView value) {
+  if (!value.empty()) out.TaggedField(opening, value);
 }
 
 // The fields that WSJT-X 2.3 (PROP_MODE) and 3.0 (satellite and receive frequency) add.
 // When column 13 holds anything but a propagation mode, the row is not in that layout (a
 // comma in a comment moved the fields along) and none of them is written.
-void NewerFields(const QsoCells& cells, Fields& out) {
+void NewerFields(const QsoCells& cells, EncodingSink& out) {
   const TextView prop_mode = cells[kPropMode];
   if (!IsPropModeInPlace(prop_mode)) return;
   FieldIfAny(out, "<prop_mode:", prop_mode);
@@ -118,7 +59,7 @@ void NewerFields(const QsoCells& cells, Fields& out) {
 // runs before anything is written; the four that can fail run in this order, which decides the
 // error a row with several bad values reports.
 void ComposeRecord(const QsoCells& cells, int row, const LocaleSettings& locale,
-                   const StationFields& station, Fields& out) {
+                   const StationFields& station, EncodingSink& out) {
   const auto cell = [&](Column col) { return cells[col]; };
   AdifDate qso_date, qso_date_off;
   Text time_on, time_off;
@@ -133,18 +74,18 @@ void ComposeRecord(const QsoCells& cells, int row, const LocaleSettings& locale,
   const AdifMode mode = ModeToAdif(cell(kMode));
   const Text band = FreqToBand(cell(kFreq), locale);
 
-  out.Field("<call:", cell(kCallsign));
-  out.Field("<gridsquare:", cell(kQthLoc));
+  out.TaggedField("<call:", cell(kCallsign));
+  out.TaggedField("<gridsquare:", cell(kQthLoc));
   FieldIfAny(out, "<submode:", mode.submode);
-  out.Field("<mode:", mode.mode);
-  out.Field("<rst_sent:", cell(kRstSent));
-  out.Field("<rst_rcvd:", cell(kRstRcvd));
-  out.Field("<qso_date:", TextView(qso_date.data(), qso_date.size()));
-  out.Field("<time_on:", time_on);
-  out.Field("<qso_date_off:", TextView(qso_date_off.data(), qso_date_off.size()));
-  out.Field("<time_off:", time_off);
-  out.Field("<band:", band);
-  out.Field("<freq:", cell(kFreq));
+  out.TaggedField("<mode:", mode.mode);
+  out.TaggedField("<rst_sent:", cell(kRstSent));
+  out.TaggedField("<rst_rcvd:", cell(kRstRcvd));
+  out.TaggedField("<qso_date:", TextView(qso_date.data(), qso_date.size()));
+  out.TaggedField("<time_on:", time_on);
+  out.TaggedField("<qso_date_off:", TextView(qso_date_off.data(), qso_date_off.size()));
+  out.TaggedField("<time_off:", time_off);
+  out.TaggedField("<band:", band);
+  out.TaggedField("<freq:", cell(kFreq));
   FieldIfAny(out, "<tx_pwr:", cell(kTxPwr));
   FieldIfAny(out, "<comment:", cell(kComment));
   FieldIfAny(out, "<name:", cell(kName));
@@ -174,8 +115,7 @@ AdifComposer::AdifComposer(const LocaleSettings& locale, const CodePage& code_pa
 }
 
 void AdifComposer::Add(const QsoCells& cells, int row) {
-  Fields fields(out_);
-  ComposeRecord(cells, row, locale_, station_, fields);
+  ComposeRecord(cells, row, locale_, station_, out_);
   out_.EndLine();
 }
 

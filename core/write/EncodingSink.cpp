@@ -28,7 +28,16 @@ EncodingSink::EncodingSink(const CodePage& code_page, ByteSink& sink)
   if (!direct_) piece_.reserve(kPieceUnits + 1024);
 }
 
-void EncodingSink::Text(TextView text) {
+void EncodingSink::TaggedFieldInParts(std::string_view opening, TextView value) {
+  char digits[kMostLengthDigits];
+  const char* first = WriteDigitsBefore(digits + kMostLengthDigits, value.size());
+  Ascii(opening);
+  Ascii(std::string_view(first, static_cast<std::size_t>(digits + kMostLengthDigits - first)));
+  Ascii(">");
+  PutTextInChunks(value);
+}
+
+void EncodingSink::PutTextInChunks(TextView text) {
   if (!direct_) {
     piece_.append(text);
     return;
@@ -37,7 +46,8 @@ void EncodingSink::Text(TextView text) {
     std::size_t units = std::min(text.size(), kChunkUnits);
     // A surrogate pair is encoded whole.
     if (units < text.size() && units > 1 && IsLeadSurrogate(text[units - 1])) --units;
-    Advance(PutText(text.substr(0, units), Room(units * per_unit_)));
+    char* const end = PutText(text.substr(0, units), Room(units * per_unit_));
+    used_ = static_cast<std::size_t>(end - buffer_.data());
     text.remove_prefix(units);
   }
 }

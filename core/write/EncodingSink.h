@@ -9,6 +9,7 @@
 
 #include "text/CodePage.h"
 #include "text/CodePageEncoder.h"
+#include "text/CodeUnit.h"
 #include "text/Text.h"
 #include "write/ByteSink.h"
 
@@ -25,7 +26,7 @@ class EncodingSink {
  public:
   EncodingSink(const CodePage& code_page, ByteSink& sink);
 
-  // ASCII text: tags, lengths, line breaks.
+  // ASCII text: header lines, the end of a record.
   void Ascii(std::string_view ascii) {
     if (direct_) {
       std::memcpy(Room(ascii.size()), ascii.data(), ascii.size());
@@ -35,8 +36,23 @@ class EncodingSink {
     }
   }
 
-  // Any text.
-  void Text(TextView text);
+  // A tagged field, "<tag:length>value": `opening` is the ASCII "<tag:", and the length
+  // counts the value's UTF-16 code units. Where the code page allows (UTF-8 and the
+  // single-byte code pages), a field of usual size is written straight into the buffer with
+  // one look at the room left; the tag's length is known when compiling, so copying it takes
+  // a few moves.
+  template <std::size_t N>
+  void TaggedField(const char (&opening)[N], TextView value) {
+    if (!direct_ || value.size() > kStraightUnits) {
+      TaggedFieldInParts(std::string_view(opening, N - 1), value);
+      return;
+    }
+    char* end = Room(N + kMostLengthDigits + 1 + value.size() * per_unit_);
+    std::memcpy(end, opening, N - 1);
+    end = PutLength(value.size(), end + N - 1);
+    *end++ = '>';
+    used_ = static_cast<std::size_t>(PutText(value, end) - buffer_.data());
+  }
 
   // Bytes as they are, such as a byte-order mark.
   void Bytes(std::string_view bytes);
@@ -47,16 +63,34 @@ class EncodingSink {
   // Hands on what the buffer holds. Throws the first Error of the sink.
   void Finish();
 
-  // Writing straight into the buffer, where the code page allows (UTF-8 and the single-byte
-  // code pages): Room makes sure of `bytes` bytes and returns where they start, PutText
-  // writes text there, and Advance takes the end of what was written. A record is so written
-  // with one look at the room left.
-  bool direct() const noexcept { return direct_; }
-  std::size_t MaxBytes(std::size_t units) const noexcept { return units * per_unit_; }
+ private:
+  // A longer value is written a part at a time, so that it needs no larger buffer.
+  static constexpr std::size_t kStraightUnits = 4096;
+  static constexpr std::size_t kMostLengthDigits = 20;
+
+  void TaggedFieldInParts(std::string_view opening, TextView value);
+  void PutTextInChunks(TextView text);
+  void Flush(std::size_t room = 0);
+  void EncodePiece();
+
   char* Room(std::size_t bytes) {
     if (buffer_.size() - used_ < bytes) Flush(bytes);
     return buffer_.data() + used_;
   }
+
+  // The length digits at `out`; nearly every field is shorter than ten units.
+  static char* PutLength(std::size_t units, char* out) {
+    if (units < 10) {
+      WriteDigits(out, units, 1);
+      return out + 1;
+    }
+    char digits[kMostLengthDigits];
+    const char* first = WriteDigitsBefore(digits + kMostLengthDigits, units);
+    const auto count = static_cast<std::size_t>(digits + kMostLengthDigits - first);
+    std::memcpy(out, first, count);
+    return out + count;
+  }
+
   char* PutText(TextView text, char* out) const {
     // ASCII, nearly every value, is its own bytes in every direct code page.
     std::size_t ascii = 0;
@@ -67,11 +101,6 @@ class EncodingSink {
     if (ascii == text.size()) return out + ascii;
     return encoder_.EncodeInto(text.substr(ascii), out + ascii);
   }
-  void Advance(const char* end) noexcept { used_ = static_cast<std::size_t>(end - buffer_.data()); }
-
- private:
-  void Flush(std::size_t room = 0);
-  void EncodePiece();
 
   CodePageEncoder encoder_;
   std::size_t per_unit_;  // the most bytes a code unit takes when encoded straight
