@@ -29,7 +29,7 @@ void TFormStorage::Guarded(Action action) noexcept {
     try {
       action();
     } catch (...) {
-      if (errorBox_) errorBox_(std::current_exception());
+      if (error_box_) error_box_(std::current_exception());
     }
   } catch (...) {
     // The error box itself failed; the window goes on regardless.
@@ -37,7 +37,10 @@ void TFormStorage::Guarded(Action action) noexcept {
 }
 
 TFormStorage::TFormStorage(QWidget& form, ErrorBox errorBox)
-    : form_(form), window_(form), store_(window_, ClassName(form)), errorBox_(std::move(errorBox)) {
+    : form_(form),
+      window_(form),
+      store_(window_, ClassName(form)),
+      error_box_(std::move(errorBox)) {
   form_.installEventFilter(this);
 }
 
@@ -55,13 +58,13 @@ bool TFormStorage::eventFilter(QObject* watched, QEvent* event) {
     static_cast<QObject&>(form_).event(event);
     if (event->isAccepted()) Guarded([this] { store_.SaveAtClosing(); });
     return true;
-  } else if (RevealsFrame(event->type()) && window_.TrackFrame() && !framePending_) {
+  } else if (RevealsFrame(event->type()) && window_.TrackFrame() && !frame_pending_) {
     // Not inside the event that revealed the margins: the window may be painting.
-    framePending_ = true;
+    frame_pending_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-          framePending_ = false;
+          frame_pending_ = false;
           window_.ApplyPendingFrame();
         },
         Qt::QueuedConnection);

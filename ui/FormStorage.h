@@ -38,10 +38,10 @@ class TFormStorage : public QObject {
   void Guarded(Action action) noexcept;
 
   QWidget& form_;
-  tavrin::QtPlacementWindow window_;
+  QtPlacementWindow window_;
   tavrin::PlacementStore store_;
-  ErrorBox errorBox_;
-  bool framePending_ = false;
+  ErrorBox error_box_;
+  bool frame_pending_ = false;
 };
 
 }  // namespace tavrin::ui

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace tavrin {
+namespace tavrin::ui {
 namespace {
 
 constexpr Qt::WindowStates kSpecialStates =
@@ -31,21 +31,21 @@ QMargins QtPlacementWindow::FrameMargins() const {
 // A maximized window may lose its borders; its normal rectangle has them.
 QMargins QtPlacementWindow::NormalFrameMargins() const {
   const bool special = window_.windowState() & kSpecialStates;
-  return special && !normalMargins_.isNull() ? normalMargins_ : FrameMargins();
+  return special && !normal_margins_.isNull() ? normal_margins_ : FrameMargins();
 }
 
 bool QtPlacementWindow::TrackFrame() {
   if (!IsVisible()) return false;
   const QMargins margins = FrameMargins();
   if (margins.isNull()) return false;
-  if (!(window_.windowState() & kSpecialStates)) normalMargins_ = margins;
-  return pendingFrame_.has_value();
+  if (!(window_.windowState() & kSpecialStates)) normal_margins_ = margins;
+  return pending_frame_.has_value();
 }
 
 void QtPlacementWindow::ApplyPendingFrame() {
-  if (!pendingFrame_ || FrameMargins().isNull()) return;
-  const PlacementRect frame = *pendingFrame_;
-  pendingFrame_.reset();
+  if (!pending_frame_ || FrameMargins().isNull()) return;
+  const PlacementRect frame = *pending_frame_;
+  pending_frame_.reset();
   SetNormalFrame(frame);
 }
 
@@ -57,8 +57,8 @@ WindowPlacement QtPlacementWindow::Placement() const {
   } else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
     placement.showCmd = kShowMaximized;
   }
-  placement.minPosition = minPosition_;
-  placement.maxPosition = maxPosition_;
+  placement.minPosition = min_position_;
+  placement.maxPosition = max_position_;
   QRect normal = window_.normalGeometry();
   if (!normal.isValid()) normal = window_.geometry();
   const QRect frame = normal.marginsAdded(NormalFrameMargins()).translated(-WorkAreaOrigin());
@@ -68,8 +68,8 @@ WindowPlacement QtPlacementWindow::Placement() const {
 }
 
 void QtPlacementWindow::SetPlacement(const WindowPlacement& placement) {
-  minPosition_ = placement.minPosition;
-  maxPosition_ = placement.maxPosition;
+  min_position_ = placement.minPosition;
+  max_position_ = placement.maxPosition;
   // Geometry set on a widget not yet shown fixes its place; an unchanged rectangle is left
   // alone so that the window system still places a new window.
   if (placement.normalPosition != Placement().normalPosition) {
@@ -80,7 +80,7 @@ void QtPlacementWindow::SetPlacement(const WindowPlacement& placement) {
 
 void QtPlacementWindow::SetNormalFrame(const PlacementRect& frame) {
   const QMargins margins = NormalFrameMargins();
-  if (margins.isNull() && !IsVisible()) pendingFrame_ = frame;
+  if (margins.isNull() && !IsVisible()) pending_frame_ = frame;
   const QRect client = QRect(QPoint(frame.left, frame.top) + WorkAreaOrigin(),
                              QSize(frame.right - frame.left, frame.bottom - frame.top))
                            .marginsRemoved(margins);
@@ -139,4 +139,4 @@ PlacementPoint QtPlacementWindow::FrameSize() const {
   return {margins.left(), margins.bottom()};
 }
 
-}  // namespace tavrin
+}  // namespace tavrin::ui

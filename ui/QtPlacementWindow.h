@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace tavrin {
+namespace tavrin::ui {
 
 // A Qt top-level widget seen as a window with a Windows placement record:
 // - the normal rectangle is the frame rectangle of the widget's normal (restored) geometry,
@@ -49,10 +49,10 @@ class QtPlacementWindow : public PlacementWindow {
   void SetShowCommand(int showCmd);
 
   QWidget& window_;
-  PlacementPoint minPosition_{-1, -1};
-  PlacementPoint maxPosition_{-1, -1};
-  std::optional<PlacementRect> pendingFrame_;
-  QMargins normalMargins_;
+  PlacementPoint min_position_{-1, -1};
+  PlacementPoint max_position_{-1, -1};
+  std::optional<PlacementRect> pending_frame_;
+  QMargins normal_margins_;
 };
 
-}  // namespace tavrin
+}  // namespace tavrin::ui
