@@ -14,15 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/AdiReader.h"
 #include "../tests/support/Adif.h"
 #include "../tests/support/Encode.h"
 #include "../tests/support/Logs.h"
+#include "../tests/support/TempDir.h"
 #include "Error.h"
 #include "FuzzSupport.h"
 #include "read/LoadLog.h"
 #include "read/QsoTable.h"
 #include "read/TableQsos.h"
 #include "text/CodePage.h"
+#include "text/CodeUnit.h"
 #include "write/AdifExport.h"
 #include "write/AtomicFile.h"
 
@@ -30,36 +33,11 @@ using namespace tavrin;
 
 namespace {
 
-struct Field {
-  Text name;
-  Text value;
-};
+using Fields = std::vector<std::pair<std::string, Text>>;
 
-// Reads one record line by its declared lengths; nullopt when it does not parse.
-std::optional<std::vector<Field>> ParseRecord(TextView line) {
-  std::vector<Field> fields;
-  std::size_t pos = 0;
-  while (pos < line.size()) {
-    if (line.substr(pos) == u"<eor>") return fields;
-    if (line[pos] != u'<') return std::nullopt;
-    const std::size_t colon = line.find(u':', pos);
-    const std::size_t close = line.find(u'>', pos);
-    if (colon == Text::npos || close == Text::npos || close < colon) return std::nullopt;
-    const TextView digits = line.substr(colon + 1, close - colon - 1);
-    if (digits.empty() || digits.size() > 9 || !fuzz::IsAsciiDigits(digits)) return std::nullopt;
-    if (digits.size() > 1 && digits[0] == u'0') return std::nullopt;
-    const auto length = static_cast<std::size_t>(fuzz::Number(digits));
-    if (close + 1 + length > line.size()) return std::nullopt;
-    fields.push_back(
-        {Text(line.substr(pos + 1, colon - pos - 1)), Text(line.substr(close + 1, length))});
-    pos = close + 1 + length;
-  }
-  return std::nullopt;  // no "<eor>" at the end
-}
-
-const Text* Find(const std::vector<Field>& fields, TextView name) {
-  for (const Field& field : fields) {
-    if (field.name == name) return &field.value;
+const Text* Find(const Fields& fields, std::string_view name) {
+  for (const auto& [field, value] : fields) {
+    if (field == name) return &value;
   }
   return nullptr;
 }
@@ -68,11 +46,9 @@ const Text* Find(const std::vector<Field>& fields, TextView name) {
 Text WithoutUnpairedSurrogates(TextView text) {
   Text out(text);
   for (std::size_t i = 0; i < out.size(); ++i) {
-    const bool lead = out[i] >= 0xD800 && out[i] <= 0xDBFF;
-    const bool trail = out[i] >= 0xDC00 && out[i] <= 0xDFFF;
-    if (lead && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) {
+    if (IsLeadSurrogate(out[i]) && i + 1 < out.size() && IsTrailSurrogate(out[i + 1])) {
       ++i;
-    } else if (lead || trail) {
+    } else if (IsSurrogate(out[i])) {
       out[i] = u'?';
     }
   }
@@ -82,25 +58,25 @@ Text WithoutUnpairedSurrogates(TextView text) {
 void CheckRecord(TextView line, const QsoTable& table, int row) {
   FUZZ_CHECK(fuzz::StartsWith(line, u"<call:"));
   FUZZ_CHECK(fuzz::EndsWith(line, u"<eor>"));
-  const auto fields = ParseRecord(line);
+  const auto fields = test::ReadAdiRecordLine(line);
   FUZZ_CHECK(fields.has_value());
   // The fields stand in their fixed order, each at most once.
-  static const Text order[] = {
-      u"call",    u"gridsquare",   u"submode",  u"mode",     u"rst_sent", u"rst_rcvd", u"qso_date",
-      u"time_on", u"qso_date_off", u"time_off", u"band",     u"freq",     u"tx_pwr",   u"comment",
-      u"name",    u"prop_mode",    u"sat_name", u"sat_mode", u"freq_rx"};
+  static const std::string_view order[] = {
+      "call",    "gridsquare",   "submode",  "mode",     "rst_sent", "rst_rcvd", "qso_date",
+      "time_on", "qso_date_off", "time_off", "band",     "freq",     "tx_pwr",   "comment",
+      "name",    "prop_mode",    "sat_name", "sat_mode", "freq_rx"};
   std::size_t next = 0;
-  for (const Field& field : *fields) {
-    while (next < std::size(order) && order[next] != field.name) ++next;
+  for (const auto& field : *fields) {
+    while (next < std::size(order) && order[next] != field.first) ++next;
     FUZZ_CHECK(next < std::size(order));
     ++next;
   }
   // Values copied from cells are the cells, unchanged.
   const struct {
-    const char16_t* name;
+    const char* name;
     int col;
-  } copied[] = {{u"call", 4}, {u"gridsquare", 5}, {u"rst_sent", 8}, {u"rst_rcvd", 9},
-                {u"freq", 6}, {u"tx_pwr", 10},    {u"comment", 11}, {u"name", 12}};
+  } copied[] = {{"call", 4}, {"gridsquare", 5}, {"rst_sent", 8}, {"rst_rcvd", 9},
+                {"freq", 6}, {"tx_pwr", 10},    {"comment", 11}, {"name", 12}};
   for (const auto& entry : copied) {
     const Text* value = Find(*fields, entry.name);
     const TextView cell = table.Cell(entry.col, row);
@@ -147,11 +123,6 @@ void RepairDates(QsoTable& table) {
   }
 }
 
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void CheckWrittenFile(const QsoTable& table, const std::vector<Text>& lines, const CodePage& page) {
   const std::filesystem::path& folder = fuzz::ScratchFolder("tavrin-fuzz");
   const auto file = folder / "wsjtx_log.adi";
@@ -163,7 +134,7 @@ void CheckWrittenFile(const QsoTable& table, const std::vector<Text>& lines, con
   for (const Text& line : lines) joined += line + u"\r\n";
   const std::string expected =
       (page.IsUtf8() ? std::string(kUtf8Mark) : "") + test::Encode(page, joined);
-  FUZZ_CHECK(ReadFile(file) == expected);
+  FUZZ_CHECK(test::ReadBytes(file) == expected);
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
   FUZZ_CHECK(entries == 1);  // no temporary file left behind

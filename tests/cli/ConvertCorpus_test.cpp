@@ -12,6 +12,7 @@
 
 #include "support/AdiReader.h"
 #include "support/ProcessRun.h"
+#include "support/RunConverter.h"
 #include "support/TempDir.h"
 #include "text/CodePage.h"
 
@@ -46,11 +47,6 @@ std::vector<AdiRecord> ReadAdiFile(const fs::path& file) {
   return records.value_or(std::vector<AdiRecord>{});
 }
 
-test::ProcessResult Convert(const fs::path& log, const fs::path& out) {
-  return test::RunProcess(
-      {TAVRIN_CONVERT_PATH, "--codepage", "utf-8", "-o", out.string(), log.string()});
-}
-
 TEST(ConvertCorpus, MatchesTheAdifWsjtxWroteForTheSameLog) {
   const fs::path corpus = TAVRIN_CORPUS_DIR;
   if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
@@ -60,7 +56,7 @@ TEST(ConvertCorpus, MatchesTheAdifWsjtxWroteForTheSameLog) {
                            "lcgreenwald_pi-scripts_3", "df7cb_df7cb-log_2"}) {
     const fs::path log = corpus / (std::string(stem) + ".log");
     if (!fs::exists(log)) continue;
-    const test::ProcessResult result = Convert(log, out);
+    const test::ProcessResult result = test::RunConverter(log, out);
     ASSERT_EQ(result.exit_code, 0) << stem << ": " << result.err;
     EXPECT_EQ(result.err, "") << stem;
     const std::vector<AdiRecord> ours = ReadAdiFile(out);
@@ -84,7 +80,7 @@ TEST(ConvertCorpus, SatelliteQsosCarryTheFieldsWsjtxWrote) {
   if (!fs::exists(log)) GTEST_SKIP() << "no " << log;
   const test::TempDir dir;
   const fs::path out = dir / "out.adi";
-  const test::ProcessResult result = Convert(log, out);
+  const test::ProcessResult result = test::RunConverter(log, out);
   ASSERT_EQ(result.exit_code, 0) << result.err;
   std::multimap<Text, AdiRecord> theirs;
   for (const AdiRecord& record : ReadAdiFile(corpus / "df7cb_df7cb-log_1.adi")) {
@@ -119,7 +115,7 @@ TEST(ConvertCorpus, NoRealLineLooksShiftedByAComma) {
         {TAVRIN_CONVERT_PATH, "--check", "--codepage", "utf-8", entry.path().string()});
     EXPECT_EQ(check.out.find("shifted"), std::string::npos) << name << ": " << check.out;
     EXPECT_EQ(check.err.find("shifted"), std::string::npos) << name << ": " << check.err;
-    const test::ProcessResult converted = Convert(entry.path(), dir / "out.adi");
+    const test::ProcessResult converted = test::RunConverter(entry.path(), dir / "out.adi");
     if (converted.exit_code == 0) {
       EXPECT_EQ(converted.err, "") << name;
     }

@@ -11,6 +11,7 @@
 
 #include "support/MessageOf.h"
 #include "support/ProcessRun.h"
+#include "support/RunConverter.h"
 #include "support/SmallTmpfs.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -22,7 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::ListTree;
 using test::ReadBytes;
-using test::RunProcess;
 using test::TempDir;
 using test::WriteBytes;
 
@@ -31,11 +31,6 @@ constexpr char kLine[] =
     "2020-08-09,10:15:00,2020-08-09,10:16:15,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\r\n";
 
 std::string Quoted(const fs::path& path) { return "\"" + fs::absolute(path).string() + "\""; }
-
-test::ProcessResult Convert(const fs::path& converter, const fs::path& log, const fs::path& out) {
-  return RunProcess(
-      {converter.string(), "--codepage", "windows-1252", "-o", out.string(), log.string()});
-}
 
 struct FaultCase {
   const char* name;
@@ -130,7 +125,7 @@ void ExpectFaults(const FaultCase (&faults)[N], const fs::path& converter = TAVR
     fault.make(dir, log, out, message);
     const std::string before = ListTree(dir.path());
 
-    const auto result = Convert(converter, log, out);
+    const auto result = test::RunConverter(log, out, "windows-1252", {}, converter);
 
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err, "tavrin-convert: " + message + "\n");
@@ -189,7 +184,7 @@ TEST(ConverterFaults, AFullDiskLeavesTheExistingOutputAsItWas) {
   const std::string old_output(20000, 'x');
   WriteBytes(disk / "wsjtx_log.adi", old_output);
 
-  const auto result = Convert(TAVRIN_CONVERT_PATH, dir / "wsjtx.log", disk / "wsjtx_log.adi");
+  const auto result = test::RunConverter(dir / "wsjtx.log", disk / "wsjtx_log.adi", "windows-1252");
 
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, "tavrin-convert: Stream write error.\n");

@@ -35,11 +35,6 @@ const char kBadLog[] =
     "\n"
     "2020-08-09,10:15:30,2020-13-01,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\n";
 
-void WriteFile(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
 // What the core itself makes of a log, to hold the command to the same result.
 std::string ExpectedAdif(const fs::path& log, const CodePage& code_page,
                          const StationFields& station = {}) {
@@ -74,7 +69,8 @@ class TavrinConvert : public testing::Test {
 
 TEST_F(TavrinConvert, ConvertsALogIntoTheFileNamed) {
   const fs::path log = root_ / "logs" / "wsjtx.log";
-  WriteFile(log, kLog);
+  fs::create_directories(log.parent_path());
+  test::WriteBytes(log, kLog);
   const ProcessResult result = Run({"-o", (root_ / "out.adi").string(), log.string()});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "wrote 3 QSOs to " + (root_ / "out.adi").string() + "\n");
@@ -96,7 +92,8 @@ TEST_F(TavrinConvert, ReadsWsjtxsOwnLogAndWritesIntoTheCurrentFolderByDefault) {
       {"relative data home", {"XDG_DATA_HOME=data"}, root_ / "home" / ".local" / "share"},
   };
   for (const auto& c : cases) {
-    WriteFile(c.log / "WSJT-X" / "wsjtx.log", kLog);
+    fs::create_directories(c.log / "WSJT-X");
+    test::WriteBytes(c.log / "WSJT-X" / "wsjtx.log", kLog);
     const ProcessResult result = Run({}, c.env);
     EXPECT_EQ(result.exit_code, 0) << c.what << ": " << result.err;
     EXPECT_EQ(result.out, "wrote 3 QSOs to wsjtx_log.adi\n") << c.what;
@@ -109,7 +106,7 @@ TEST_F(TavrinConvert, ReadsWsjtxsOwnLogAndWritesIntoTheCurrentFolderByDefault) {
 }
 
 TEST_F(TavrinConvert, ADashReadsStandardInputAndWritesStandardOutput) {
-  WriteFile(root_ / "wsjtx.log", kLog);
+  test::WriteBytes(root_ / "wsjtx.log", kLog);
   const ProcessResult result = Run({"-o", "-", "-"}, {}, kLog);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, ExpectedAdif(root_ / "wsjtx.log", CodePage("utf-8")));
@@ -119,7 +116,7 @@ TEST_F(TavrinConvert, ADashReadsStandardInputAndWritesStandardOutput) {
 
 TEST_F(TavrinConvert, TheStationGoesOnEveryRecord) {
   const fs::path log = root_ / "wsjtx.log";
-  WriteFile(log, kLog);
+  test::WriteBytes(log, kLog);
   const ProcessResult result = Run({"--station-callsign", "VE7/DF7CB", "--my-gridsquare=CN89kh",
                                     "-o", "../out.adi", "../wsjtx.log"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
@@ -145,7 +142,7 @@ TEST_F(TavrinConvert, SaysOnceWhichLinesACommaMayHaveShifted) {
                           "\n" + qso + ",5,tnx,Smith, John\n" +   // 13 fields, comma in name
                           "2025-03-25,13:57:15,2025-03-25,13:58:11,3B9DJ,MH10,2400.042227,FT8,-04,"
                           "+01,,,,SAT,QO-100,,\n";  // a right satellite line
-  WriteFile(root_ / "comma.log", log);
+  test::WriteBytes(root_ / "comma.log", log);
   const std::string note =
       "tavrin-convert: ../comma.log: 2 QSOs have more fields than WSJT-X writes (lines 1, 3); a "
       "comma inside a comment, name or power may have shifted them.\n";
@@ -174,8 +171,8 @@ TEST_F(TavrinConvert, SaysOnceWhichLinesACommaMayHaveShifted) {
             "comma inside a comment, name or power may have shifted the fields.\n");
 
   // Beside a failure, in the order of the log; a line that fails is listed for its failure.
-  WriteFile(root_ / "comma.log",
-            log + "2023-04-07,19:04:00,2023-04-07,25:00,A,,,,,,,,,x\n" + qso + ",,,,,,,,\n");
+  test::WriteBytes(root_ / "comma.log",
+                   log + "2023-04-07,19:04:00,2023-04-07,25:00,A,,,,,,,,,x\n" + qso + ",,,,,,,,\n");
   const ProcessResult failing = Run({"--check", "../comma.log"});
   EXPECT_EQ(failing.exit_code, 1);
   EXPECT_EQ(failing.out, "");
@@ -195,14 +192,14 @@ TEST_F(TavrinConvert, TheNoteNamesTheFirstFiveLines) {
       "2023-04-07,19:04:00,2023-04-07,19:05:00,VA3BXG,FN04,28.076249,FT8,-05,-11,,a,b,c,d\n";
   std::string log;
   for (int i = 0; i < 7; ++i) log += qso + "\n";
-  WriteFile(root_ / "commas.log", log);
+  test::WriteBytes(root_ / "commas.log", log);
   const ProcessResult result = Run({"-o", "../out.adi", "../commas.log"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.err,
             "tavrin-convert: ../commas.log: 7 QSOs have more fields than WSJT-X writes (lines 1, "
             "3, 5, 7, 9 and 2 more); a comma inside a comment, name or power may have shifted "
             "them.\n");
-  WriteFile(root_ / "comma.log", qso);
+  test::WriteBytes(root_ / "comma.log", qso);
   EXPECT_EQ(Run({"-o", "../out.adi", "../comma.log"}).err,
             "tavrin-convert: ../comma.log: 1 QSO has more fields than WSJT-X writes (line 1); a "
             "comma inside a comment, name or power may have shifted them.\n");
@@ -213,7 +210,7 @@ TEST_F(TavrinConvert, TheCodePageNamedReplacesTheSystemsForReadingAndWriting) {
   const std::string log =
       "2020-08-09,10:15:30,2020-08-09,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12,50,Gr\xFC\xDF"
       "e,\n";
-  WriteFile(root_ / "latin.log", log);
+  test::WriteBytes(root_ / "latin.log", log);
   const ProcessResult result = Run({"--codepage", "windows-1252", "-o", "-", "../latin.log"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "wrote 1 QSO to (standard output)\n");  // a log of one QSO converts
@@ -230,8 +227,8 @@ TEST_F(TavrinConvert, TheCodePageNamedReplacesTheSystemsForReadingAndWriting) {
 TEST_F(TavrinConvert, LinesThatAreNotUtf8AreReadInTheUsersWindowsCodePageAndCounted) {
   const std::string qso =
       "2023-01-01,10:00:00,2023-01-01,10:01:00,EA1ABC,IN52,14.074,FT8,-10,-12,100,hola,";
-  WriteFile(root_ / "windows.log",
-            qso + "Jos\xE9\n" + qso + "Jos\xC3\xA9\n" + qso + "\xC8\xE2\xE0\xED\n");
+  test::WriteBytes(root_ / "windows.log",
+                   qso + "Jos\xE9\n" + qso + "Jos\xC3\xA9\n" + qso + "\xC8\xE2\xE0\xED\n");
   const struct {
     const char* locale;
     std::vector<std::string> args;
@@ -268,8 +265,8 @@ TEST_F(TavrinConvert, LinesThatAreNotUtf8AreReadInTheUsersWindowsCodePageAndCoun
 }
 
 TEST_F(TavrinConvert, AConversionErrorNamesTheFileAndLineAndWritesNothing) {
-  WriteFile(root_ / "bad.log", kBadLog);
-  WriteFile(work_ / "wsjtx_log.adi", "old content");
+  test::WriteBytes(root_ / "bad.log", kBadLog);
+  test::WriteBytes(work_ / "wsjtx_log.adi", "old content");
   const ProcessResult result = Run({"../bad.log"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, "");
@@ -279,7 +276,7 @@ TEST_F(TavrinConvert, AConversionErrorNamesTheFileAndLineAndWritesNothing) {
 }
 
 TEST_F(TavrinConvert, CheckListsEveryFailingRowAndWritesNothing) {
-  WriteFile(root_ / "bad.log", kBadLog);
+  test::WriteBytes(root_ / "bad.log", kBadLog);
   const ProcessResult bad = Run({"--check", "-o", "out.adi", "../bad.log"});
   EXPECT_EQ(bad.exit_code, 1);
   EXPECT_EQ(bad.out, "");
@@ -288,7 +285,7 @@ TEST_F(TavrinConvert, CheckListsEveryFailingRowAndWritesNothing) {
             "tavrin-convert: ../bad.log:4: Invalid argument to date encode.\n"
             "tavrin-convert: 2 of 3 QSOs fail to convert.\n");
 
-  WriteFile(root_ / "good.log", kLog);
+  test::WriteBytes(root_ / "good.log", kLog);
   const ProcessResult good = Run({"--check", "../good.log"});
   EXPECT_EQ(good.exit_code, 0) << good.err;
   EXPECT_EQ(good.out, "checked 3 QSOs, all convert\n");
@@ -316,7 +313,7 @@ TEST_F(TavrinConvert, CheckSaysWhenAFileDoesNotLookLikeAWsjtxLog) {
       {good + bad, "1 of 2 QSOs fails to convert."},
   };
   for (const auto& c : cases) {
-    WriteFile(root_ / "check.log", c.log);
+    test::WriteBytes(root_ / "check.log", c.log);
     std::string failures;
     int line = 0;
     for (std::size_t start = 0; start < c.log.size(); start = c.log.find('\n', start) + 1) {
@@ -334,8 +331,8 @@ TEST_F(TavrinConvert, CheckSaysWhenAFileDoesNotLookLikeAWsjtxLog) {
 }
 
 TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
-  WriteFile(root_ / "wsjtx.log", kLog);
-  WriteFile(root_ / "empty-fields.log", ",,,\n , \n");
+  test::WriteBytes(root_ / "wsjtx.log", kLog);
+  test::WriteBytes(root_ / "empty-fields.log", ",,,\n , \n");
   fs::create_directory(root_ / "folder");
   const struct {
     std::vector<std::string> args;
@@ -364,7 +361,7 @@ TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
 }
 
 TEST_F(TavrinConvert, WrongUsageExitsWithTwoAndWritesNothing) {
-  WriteFile(root_ / "wsjtx.log", kLog);
+  test::WriteBytes(root_ / "wsjtx.log", kLog);
   const struct {
     std::vector<std::string> args;
     std::string first_line;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/ProcessRun.h"
+#include "support/RunConverter.h"
 #include "support/TempDir.h"
 
 namespace tavrin {
@@ -81,9 +82,7 @@ TEST(WritesOnlyTheChosenFile, NothingElseIsCreatedOrChanged) {
                  "XDG_CONFIG_HOME=" + (home / "config").string(),
                  "XDG_CACHE_HOME=" + (home / "cache").string()};
   const auto result =
-      test::RunProcess({TAVRIN_CONVERT_PATH, "--codepage", "utf-8", "-o",
-                        (out / "wsjtx_log.adi").string(), (logs / "wsjtx.log").string()},
-                       options);
+      test::RunConverter(logs / "wsjtx.log", out / "wsjtx_log.adi", "utf-8", options);
 
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_NE(ReadBytes(out / "wsjtx_log.adi").find("<comment:23>$(touch ../work/y) `id`"),

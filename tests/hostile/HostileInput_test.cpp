@@ -12,6 +12,7 @@
 #include "support/AdiReader.h"
 #include "support/CaseName.h"
 #include "support/ProcessRun.h"
+#include "support/RunConverter.h"
 #include "support/TempDir.h"
 #include "text/Text.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadBytes;
-using test::RunProcess;
 using test::TempDir;
 using test::WriteBytes;
 
@@ -44,8 +44,7 @@ struct Conversion {
 Conversion Convert(const TempDir& dir, const fs::path& log, const char* code_page = "utf-8") {
   const fs::path out = dir / "wsjtx_log.adi";
   Conversion conversion;
-  conversion.result =
-      RunProcess({TAVRIN_CONVERT_PATH, "--codepage", code_page, "-o", out.string(), log.string()});
+  conversion.result = test::RunConverter(log, out, code_page);
   if (fs::exists(out)) conversion.output = ReadBytes(out);
   return conversion;
 }

@@ -8,8 +8,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "text/CaseFold.h"
+#include "text/CodeUnit.h"
 #include "text/Text.h"
 
 namespace tavrin::test {
@@ -19,48 +22,87 @@ using AdiRecord = std::map<std::string, Text>;  // lower-case field name -> valu
 inline std::string LowerAscii(TextView name) {
   std::string lower;
   for (char16_t c : name) {
-    lower.push_back(c >= u'A' && c <= u'Z' ? static_cast<char>(c - u'A' + u'a')
-                                           : static_cast<char>(c));
+    lower.push_back(static_cast<char>(FoldAscii(c)));
   }
   return lower;
 }
 
-// The records of an ADIF text whose lengths count UTF-16 code units; nullopt when a declared
-// length runs past the end of the text or a record is not closed.
+// One tag at `pos`, where the text holds "<": "<name>" or "<name:length[:type]>value".
+struct AdiTag {
+  std::string name;     // lower case
+  TextView digits;      // the length as written; empty for a tag without one
+  Text value;           // the `length` code units after the tag
+  std::size_t end = 0;  // where the text goes on after the value
+};
+
+// The tag at `pos`; nullopt when it is not closed, its length is no number or runs past the
+// end of the text.
+inline std::optional<AdiTag> ReadAdiTag(TextView text, std::size_t pos) {
+  const std::size_t close = text.find(u'>', pos);
+  if (close == Text::npos) return std::nullopt;
+  const TextView tag = text.substr(pos + 1, close - pos - 1);
+  const std::size_t colon = tag.find(u':');
+  AdiTag read{LowerAscii(tag.substr(0, colon)), {}, {}, close + 1};
+  if (colon == Text::npos) return read;
+  read.digits = tag.substr(colon + 1);
+  read.digits = read.digits.substr(0, read.digits.find(u':'));  // a type indicator follows
+  if (read.digits.size() > 9) return std::nullopt;              // no text this long
+  std::size_t length = 0;
+  for (char16_t c : read.digits) {
+    if (!IsAsciiDigit(c)) return std::nullopt;
+    length = length * 10 + static_cast<std::size_t>(c - u'0');
+  }
+  if (read.digits.empty() || read.end + length > text.size()) return std::nullopt;
+  read.value = Text(text.substr(read.end, length));
+  read.end += length;
+  return read;
+}
+
+// The records of an ADIF text whose lengths count UTF-16 code units; nullopt when a tag does
+// not read or a record is not closed.
 inline std::optional<std::vector<AdiRecord>> ReadAdi(TextView text) {
   std::vector<AdiRecord> records;
   AdiRecord record;
   bool in_header = text.empty() || text[0] != u'<';
   std::size_t pos = 0;
   while ((pos = text.find(u'<', pos)) != Text::npos) {
-    const std::size_t close = text.find(u'>', pos);
-    if (close == Text::npos) return std::nullopt;
-    const TextView tag = text.substr(pos + 1, close - pos - 1);
-    const std::size_t colon = tag.find(u':');
-    const std::string name = LowerAscii(tag.substr(0, colon));
-    pos = close + 1;
-    if (colon == Text::npos) {
-      if (name == "eoh") {
+    const std::optional<AdiTag> tag = ReadAdiTag(text, pos);
+    if (!tag) return std::nullopt;
+    pos = tag->end;
+    if (tag->digits.empty()) {
+      if (tag->name == "eoh") {
         in_header = false;
         record.clear();
-      } else if (name == "eor") {
+      } else if (tag->name == "eor") {
         records.push_back(std::move(record));
         record.clear();
       }
       continue;
     }
-    std::size_t length = 0;
-    for (char16_t c : tag.substr(colon + 1)) {
-      if (c == u':') break;  // a type indicator follows
-      if (c < u'0' || c > u'9') return std::nullopt;
-      length = length * 10 + static_cast<std::size_t>(c - u'0');
-    }
-    if (pos + length > text.size()) return std::nullopt;
-    if (!in_header) record[name] = Text(text.substr(pos, length));
-    pos += length;
+    if (!in_header) record[tag->name] = tag->value;
   }
   if (!record.empty()) return std::nullopt;
   return records;
+}
+
+// The fields of one record line as Tavrin writes it, in their order: field after field with
+// nothing between them, each length written without leading zeros, and "<eor>" last.
+// nullopt for any other line.
+inline std::optional<std::vector<std::pair<std::string, Text>>> ReadAdiRecordLine(TextView line) {
+  std::vector<std::pair<std::string, Text>> fields;
+  std::size_t pos = 0;
+  while (pos < line.size() && line[pos] == u'<') {
+    const std::optional<AdiTag> tag = ReadAdiTag(line, pos);
+    if (!tag) return std::nullopt;
+    if (tag->digits.empty()) {
+      if (tag->name == "eor" && tag->end == line.size()) return fields;
+      return std::nullopt;
+    }
+    if (tag->digits.size() > 1 && tag->digits[0] == u'0') return std::nullopt;
+    fields.emplace_back(tag->name, tag->value);
+    pos = tag->end;
+  }
+  return std::nullopt;
 }
 
 }  // namespace tavrin::test

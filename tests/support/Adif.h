@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/LocaleSettings.h"
 #include "read/QsoTable.h"
@@ -32,6 +33,19 @@ inline std::string AdifOf(const QsoTable& table, const CodePage& code_page = Cod
   TableQsos qsos(table);
   ExportAdif(qsos, locale, code_page, sink, nullptr, station);
   return sink.bytes();
+}
+
+// A table whose data rows hold `rows`, row 1 the first; the cells are set directly, without a
+// log.
+inline QsoTable TableOfRows(const std::vector<std::vector<Text>>& rows) {
+  QsoTable table;
+  table.SetRowCount(static_cast<int>(rows.size()) + 1);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      table.SetCell(static_cast<int>(c), static_cast<int>(r) + 1, rows[r][c]);
+    }
+  }
+  return table;
 }
 
 // The cells of a table's data row.

@@ -76,7 +76,8 @@ inline void LoadLines(const std::vector<Text>& lines, QsoTable& table) {
   LoadLog(reader, table);
 }
 
-inline QsoTable TableOf(const std::vector<Text>& lines) {
+// The table that loading the log made of `lines` gives.
+inline QsoTable LoadedTable(const std::vector<Text>& lines) {
   QsoTable table;
   LoadLines(lines, table);
   return table;

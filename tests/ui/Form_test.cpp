@@ -33,17 +33,6 @@ namespace {
 const QString kFixtureLog = QStringLiteral(TAVRIN_UI_FIXTURES "/wsjtx.log");
 constexpr int kFixtureQsos = 14;
 
-QByteArray ReadFile(const QString& name) {
-  QFile file(name);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& name, const QByteArray& bytes) {
-  QFile file(name);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // A log of `lines` QSOs whose line `badLine` holds a date that cannot be converted.
 QByteArray LogWithBadDate(int lines, int badLine) {
   QByteArray log;
@@ -266,7 +255,7 @@ class FormTest : public QObject {
     dialogs_->answers = {output, output};
     form.btnSaveClick();
 
-    const QByteArray written = ReadFile(output);
+    const QByteArray written = QByteArray::fromStdString(tavrin::test::ReadBytes(ToPath(output)));
     QVERIFY(written.startsWith("WSJT-X ADIF Export\r\n<eoh>\r\n"));
     QCOMPARE(written.count("<eor>\r\n"), kFixtureQsos);
     QVERIFY(written.contains("<call:6>DL1XYZ"));
@@ -281,7 +270,7 @@ class FormTest : public QObject {
     QVERIFY(QFile::remove(output));
     form.btnSaveClick();
     QCOMPARE(dialogs_->file_dialogs.at(2).file_name, output);
-    QCOMPARE(ReadFile(output), written);
+    QCOMPARE(QByteArray::fromStdString(tavrin::test::ReadBytes(ToPath(output))), written);
     QVERIFY(dialogs_->messages.empty());
   }
 
@@ -290,9 +279,10 @@ class FormTest : public QObject {
     dialogs_->answers = {kFixtureLog, kCancel};
     form.btnOpenClick();
     const QString existing = temp_->filePath(QStringLiteral("wsjtx_log.adi"));
-    WriteFile(existing, "keep me");
+    tavrin::test::WriteBytes(ToPath(existing), "keep me");
     form.btnSaveClick();
-    QCOMPARE(ReadFile(existing), QByteArray("keep me"));
+    QCOMPARE(QByteArray::fromStdString(tavrin::test::ReadBytes(ToPath(existing))),
+             QByteArray("keep me"));
     QCOMPARE(QDir(temp_->path()).entryList(QDir::Files), QStringList{"wsjtx_log.adi"});
     QCOMPARE(form.SaveDialog1->FileName(), QStringLiteral("wsjtx_log.adi"));
     QCOMPARE(dialogs_->file_dialogs.size(), std::size_t{2});
@@ -314,7 +304,7 @@ class FormTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QString log = temp_->filePath(QStringLiteral("wsjtx.log"));
-    WriteFile(log, LogWithBadDate(60, 45));
+    tavrin::test::WriteBytes(ToPath(log), LogWithBadDate(60, 45).toStdString());
     dialogs_->answers = {log, temp_->filePath(QStringLiteral("out.adi"))};
     form.btnOpenClick();
 
@@ -372,7 +362,7 @@ class FormTest : public QObject {
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
     const QString bad = temp_->filePath(QStringLiteral("bad.log"));
-    WriteFile(bad, LogWithBadDate(3, 2));
+    tavrin::test::WriteBytes(ToPath(bad), LogWithBadDate(3, 2).toStdString());
     dialogs_->answers = {bad};
     form.btnOpenClick();
     QVERIFY(!tavrin::test::MessageOf([&] { form.btnSaveClick(); }).empty());

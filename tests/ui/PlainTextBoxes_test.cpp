@@ -10,10 +10,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "QtText.h"
 #include "QtUserDialogs.h"
 #include "TavrinApplication.h"
 #include "TestRegistry.h"
 #include "Unit1.h"
+#include "support/TempDir.h"
 
 namespace tavrin::ui::test {
 namespace {
@@ -46,12 +48,6 @@ void ReadAndCloseNextBox(ShownBox* shown) {
   timer->start(10);
 }
 
-void WriteFile(const QString& name, const QByteArray& bytes) {
-  QFile file(name);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
-
 }  // namespace
 
 class PlainTextBoxesTest : public QObject {
@@ -63,8 +59,9 @@ class PlainTextBoxesTest : public QObject {
   void ALogValueInAConversionErrorIsShownAsText() {
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("wsjtx.log"));
-    WriteFile(log,
-              "2020-08-09,<b>x</b>,2020-08-09,10:16:15,N0CALL,FN42,14.074000,FT8,-08,-12,,,\n");
+    tavrin::test::WriteBytes(
+        ToPath(log),
+        "2020-08-09,<b>x</b>,2020-08-09,10:16:15,N0CALL,FN42,14.074000,FT8,-08,-12,,,\n");
     QtUserDialogs dialogs;
     TForm1 form(dialogs, CodePage("windows-1252"));
     form.OpenLog(log);

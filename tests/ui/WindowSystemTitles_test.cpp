@@ -13,6 +13,7 @@
 #include "Error.h"
 #include "QtUserDialogs.h"
 #include "TavrinApplication.h"
+#include "TestRegistry.h"
 #include "Unit1.h"
 #include "VisualStyle.h"
 #include "support/Xcb.h"
@@ -119,12 +120,8 @@ class WindowSystemTitlesTest : public QObject {
   QtUserDialogs dialogs_;
 };
 
-}  // namespace tavrin::ui::test
+TAVRIN_UI_TEST(WindowSystemTitlesTest)
 
-int main(int argc, char** argv) {
-  tavrin::ui::TavrinApplication application(argc, argv);
-  tavrin::ui::test::WindowSystemTitlesTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+}  // namespace tavrin::ui::test
 
 #include "WindowSystemTitles_test.moc"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Error.h"
+#include "support/Describe.h"
 #include "support/MessageOf.h"
 
 namespace tavrin {
@@ -13,11 +14,9 @@ struct DateCase {
   TextView expected;  // The ADIF date, or the message of the conversion error.
 };
 
-std::string Describe(TextView input) { return "input '" + Utf16ToUtf8(input) + "'"; }
-
 void ExpectFailure(TextView input, TextView message) {
   EXPECT_EQ(test::MessageOf<ConversionError>([&] { DateToAdif(input); }), Utf16ToUtf8(message))
-      << Describe(input);
+      << test::Describe(input);
 }
 
 TEST(DateToAdif, ConvertsDatesAtTheirFixedPositions) {
@@ -42,7 +41,8 @@ TEST(DateToAdif, ConvertsDatesAtTheirFixedPositions) {
       {u"0001-01-01", u"00010101"},
       {u"9999-12-31", u"99991231"},
   };
-  for (const DateCase& c : cases) EXPECT_EQ(DateToAdif(c.input), c.expected) << Describe(c.input);
+  for (const DateCase& c : cases)
+    EXPECT_EQ(DateToAdif(c.input), c.expected) << test::Describe(c.input);
 }
 
 TEST(DateToAdif, ReplacesEnglishAndRussianMonthNames) {
@@ -56,7 +56,8 @@ TEST(DateToAdif, ReplacesEnglishAndRussianMonthNames) {
       {u"2020-\u043C\u0430\u0439-09", u"20200509"},  // май
       {u"2020-Sep-Oct", u"20200910"},                // each name shortens the text by one
   };
-  for (const DateCase& c : cases) EXPECT_EQ(DateToAdif(c.input), c.expected) << Describe(c.input);
+  for (const DateCase& c : cases)
+    EXPECT_EQ(DateToAdif(c.input), c.expected) << test::Describe(c.input);
 }
 
 TEST(DateToAdif, MonthNamesMatchCaseSensitivelyOnceAndInTableOrder) {

@@ -1,4 +1,5 @@
 #include "convert/NumberText.h"
+#include "support/Describe.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +16,19 @@ struct NumberCase {
   double expected;
 };
 
-std::string Describe(TextView input) { return "input '" + Utf16ToUtf8(input) + "'"; }
-
 void ExpectNumbers(char16_t separator, std::initializer_list<NumberCase> cases) {
   for (const NumberCase& c : cases) {
     const std::optional<double> value = ParseNumberText(c.input, separator);
-    ASSERT_TRUE(value.has_value()) << Describe(c.input);
-    EXPECT_EQ(*value, c.expected) << Describe(c.input);
-    EXPECT_EQ(std::signbit(*value), std::signbit(c.expected)) << Describe(c.input);
+    ASSERT_TRUE(value.has_value()) << test::Describe(c.input);
+    EXPECT_EQ(*value, c.expected) << test::Describe(c.input);
+    EXPECT_EQ(std::signbit(*value), std::signbit(c.expected)) << test::Describe(c.input);
   }
 }
 
 void ExpectNoNumbers(char16_t separator, std::initializer_list<TextView> inputs) {
   for (const TextView input : inputs) {
     const std::optional<double> value = ParseNumberText(input, separator);
-    EXPECT_FALSE(value.has_value()) << Describe(input) << " gave " << value.value_or(0);
+    EXPECT_FALSE(value.has_value()) << test::Describe(input) << " gave " << value.value_or(0);
   }
 }
 

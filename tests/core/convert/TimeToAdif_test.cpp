@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Error.h"
+#include "support/Describe.h"
 #include "support/MessageOf.h"
 
 namespace tavrin {
@@ -17,14 +18,12 @@ const LocaleSettings kEnglish{};  // ".", ":", "am", "pm"
 const LocaleSettings kFinnish{u',', u'.', u"", u""};
 const LocaleSettings kGreek{u',', u':', u"\u03C0.\u03BC.", u"\u03BC.\u03BC."};  // π.μ., μ.μ.
 
-std::string Describe(TextView input) { return "input '" + Utf16ToUtf8(input) + "'"; }
-
 void ExpectTimes(const LocaleSettings& locale, std::initializer_list<TimeCase> cases) {
   for (const TimeCase& c : cases) {
     try {
-      EXPECT_EQ(TimeToAdif(c.input, locale), c.expected) << Describe(c.input);
+      EXPECT_EQ(TimeToAdif(c.input, locale), c.expected) << test::Describe(c.input);
     } catch (const ConversionError& error) {
-      ADD_FAILURE() << Describe(c.input) << " failed: " << error.what();
+      ADD_FAILURE() << test::Describe(c.input) << " failed: " << error.what();
     }
   }
 }
@@ -33,7 +32,7 @@ void ExpectNoTimes(const LocaleSettings& locale, std::initializer_list<TextView>
   for (const TextView input : inputs) {
     EXPECT_EQ(test::MessageOf<ConversionError>([&] { TimeToAdif(input, locale); }),
               "'" + Utf16ToUtf8(input) + "' is not a valid time")
-        << Describe(input);
+        << test::Describe(input);
   }
 }
 

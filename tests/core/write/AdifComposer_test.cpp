@@ -1,32 +1,18 @@
 #include "write/AdifComposer.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Error.h"
-#include "convert/FieldConversions.h"
 #include "read/QsoTable.h"
-#include "read/TableQsos.h"
 #include "support/Adif.h"
 #include "support/CaseName.h"
-#include "support/MessageOf.h"
-#include "support/TempDir.h"
 #include "text/CodePage.h"
-#include "text/CodePageEncoder.h"
-#include "write/AdifExport.h"
-#include "write/AtomicFile.h"
 
 namespace tavrin {
 namespace {
-
-namespace fs = std::filesystem;
 
 const LocaleSettings kLocale{};  // decimal ".", time ":", "am", "pm"
 
@@ -59,17 +45,6 @@ const Text kFt4Line =
     u"<qso_date:8>20200809<time_on:4>1020<qso_date_off:8>20200809<time_off:4>1021"
     u"<band:3>40m<freq:8>7.047500<comment:3>tnx<name:4>Anna<eor>";
 
-QsoTable TableOf(const std::vector<Row>& rows) {
-  QsoTable table;
-  table.SetRowCount(static_cast<int>(rows.size()) + 1);
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (std::size_t c = 0; c < rows[r].size(); ++c) {
-      table.SetCell(static_cast<int>(c), static_cast<int>(r) + 1, rows[r][c]);
-    }
-  }
-  return table;
-}
-
 Row With(Row row, int col, Text value) {
   if (row.size() <= static_cast<std::size_t>(col)) row.resize(static_cast<std::size_t>(col) + 1);
   row[static_cast<std::size_t>(col)] = std::move(value);
@@ -87,18 +62,16 @@ using test::RecordOf;
 
 const std::string kHeader = "WSJT-X ADIF Export\r\n<eoh>\r\n";
 
-TEST(AdifWriter, TheTwoExampleRowsGiveTheirLinesAndA445ByteFile) {
-  const QsoTable table = TableOf({kTypicalRow, kFt4Row});
+TEST(AdifComposer, TheTwoExampleRowsGiveTheirLinesAndA445ByteFile) {
+  const QsoTable table = test::TableOfRows({kTypicalRow, kFt4Row});
   EXPECT_EQ(RecordOf(table, 1), kTypicalLine);
-  EXPECT_EQ(kTypicalLine.size(), 197u);
   EXPECT_EQ(RecordOf(table, 2), kFt4Line);
-  EXPECT_EQ(kFt4Line.size(), 217u);
   const std::string bytes = AdifOf(table, Windows1252());
   EXPECT_EQ(bytes, kHeader + Utf16ToUtf8(kTypicalLine) + "\r\n" + Utf16ToUtf8(kFt4Line) + "\r\n");
   EXPECT_EQ(bytes.size(), 445u);
 }
 
-TEST(AdifWriter, TheHeaderAloneIsThe27ByteFile) {
+TEST(AdifComposer, TheHeaderAloneIsThe27ByteFile) {
   const std::string expected =
       Bytes({0x57, 0x53, 0x4A, 0x54, 0x2D, 0x58, 0x20, 0x41, 0x44, 0x49, 0x46, 0x20, 0x45, 0x78,
              0x70, 0x6F, 0x72, 0x74, 0x0D, 0x0A, 0x3C, 0x65, 0x6F, 0x68, 0x3E, 0x0D, 0x0A});
@@ -121,7 +94,7 @@ class RecordFieldTest : public testing::TestWithParam<FieldCase> {};
 
 TEST_P(RecordFieldTest, ComposesTheFields) {
   const FieldCase& c = GetParam();
-  const Text line = RecordOf(TableOf({c.row}), 1);
+  const Text line = RecordOf(test::TableOfRows({c.row}), 1);
   if (c.expected.starts_with(u"…")) {
     EXPECT_TRUE(line.ends_with(c.expected.substr(1))) << c.what << ": " << Utf16ToUtf8(line);
   } else {
@@ -166,10 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The operator's station goes on every record after the QSO's own fields, the satellite's
 // included, each value only when given, its length counted in UTF-16 code units.
-TEST(AdifWriter, TheStationFollowsTheRecordsOwnFields) {
+TEST(AdifComposer, TheStationFollowsTheRecordsOwnFields) {
   const Row satellite =
       With(With(With(With(kFt4Row, 13, u"SAT"), 14, u"AO-91"), 15, u"U/V"), 16, u"145.960000");
-  const QsoTable table = TableOf({kTypicalRow, satellite});
+  const QsoTable table = test::TableOfRows({kTypicalRow, satellite});
   const struct {
     StationFields station;
     Text fields;  // what comes between the QSO's own fields and <eor>
@@ -194,21 +167,22 @@ TEST(AdifWriter, TheStationFollowsTheRecordsOwnFields) {
   // The whole file, through the one export.
   const Text station = u"<station_callsign:5>DF7CB<my_gridsquare:6>JO31hi<eor>\r\n";
   EXPECT_EQ(
-      AdifOf(TableOf({kTypicalRow, kFt4Row}), Windows1252(), kLocale, {u"DF7CB", u"JO31hi"}),
+      AdifOf(test::TableOfRows({kTypicalRow, kFt4Row}), Windows1252(), kLocale,
+             {u"DF7CB", u"JO31hi"}),
       kHeader + Utf16ToUtf8(kTypicalLine.substr(0, kTypicalLine.size() - end.size()) + station +
                             kFt4Line.substr(0, kFt4Line.size() - end.size()) + station));
 }
 
-TEST(AdifWriter, IdenticalRowsGiveIdenticalLinesInRowOrder) {
-  const QsoTable table = TableOf({kFt4Row, kTypicalRow, kTypicalRow});
+TEST(AdifComposer, IdenticalRowsGiveIdenticalLinesInRowOrder) {
+  const QsoTable table = test::TableOfRows({kFt4Row, kTypicalRow, kTypicalRow});
   EXPECT_EQ(AdifOf(table, Utf8()),
             "\xEF\xBB\xBF" + kHeader +
                 Utf16ToUtf8(kFt4Line + u"\r\n" + kTypicalLine + u"\r\n" + kTypicalLine + u"\r\n"));
 }
 
-TEST(AdifWriter, EncodesInTheCodePageWithLengthsOfTheUtf16Text) {
+TEST(AdifComposer, EncodesInTheCodePageWithLengthsOfTheUtf16Text) {
   const QsoTable table =
-      TableOf({With(kTypicalRow, 11, u"Grüße"), With(kTypicalRow, 11, u"Ж Erdős")});
+      test::TableOfRows({With(kTypicalRow, 11, u"Grüße"), With(kTypicalRow, 11, u"Ж Erdős")});
   const std::string in_1252 = AdifOf(table, Windows1252());
   EXPECT_NE(in_1252.find("<comment:5>" + Bytes({0x47, 0x72, 0xFC, 0xDF, 0x65}) + "<eor>\r\n"),
             std::string::npos);
@@ -222,135 +196,21 @@ TEST(AdifWriter, EncodesInTheCodePageWithLengthsOfTheUtf16Text) {
   EXPECT_NE(in_utf8.find("<comment:7>Ж Erdős<eor>"), std::string::npos);
 }
 
-TEST(AdifWriter, AManyRecordFileIsEachLineEncodedInItsCodePage) {
-  // Enough rows to pass through the buffer many times, with characters that are mended.
-  std::vector<Row> rows;
-  for (int i = 0; i < 3000; ++i) {
-    rows.push_back(With(i % 2 == 0 ? kTypicalRow : kFt4Row, 12,
-                        u"Ő" + Utf8ToUtf16(std::to_string(i)) + u"\U0001F600"));
+// Conversions run before anything is written, so a record that fails adds nothing.
+TEST(AdifComposer, AFailingRecordAddsNothing) {
+  const QsoTable table = test::TableOfRows({kTypicalRow, With(kFt4Row, 3, u"10:60")});
+  test::StringSink sink;
+  AdifComposer composer(kLocale, Windows1252(), sink);
+  composer.Add(test::CellsOf(table, 1), 1);
+  try {
+    composer.Add(test::CellsOf(table, 2), 2);
+    ADD_FAILURE() << "no error";
+  } catch (const ConversionError& error) {
+    EXPECT_STREQ(error.what(), "'10:60' is not a valid time");
+    EXPECT_EQ(error.row(), 2);
   }
-  const QsoTable table = TableOf(rows);
-  for (const char* name : {"windows-1252", "utf-8", "shift_jis", "ISO-2022-JP"}) {
-    const CodePage code_page(name);
-    CodePageEncoder encoder(code_page);
-    std::string expected = code_page.IsUtf8() ? std::string(kUtf8Mark) : "";
-    encoder.Append(Ascii(kHeader), expected);
-    for (int row = 1; row < table.RowCount(); ++row) {
-      encoder.Append(RecordOf(table, row) + u"\r\n", expected);
-    }
-    EXPECT_TRUE(AdifOf(table, code_page) == expected) << name;
-  }
-}
-
-struct ErrorCase {
-  const char* what;
-  std::vector<Row> rows;
-  int row;
-  std::function<void()> conversion;  // the one whose error is reported
-};
-
-TEST(AdifWriter, ReportsTheFirstFailingConversionWithItsRow) {
-  const Row bad_date_off = With(kTypicalRow, 2, u"2020-13-01");
-  const ErrorCase cases[] = {
-      {"row 3 of 5, DATE_OFF",
-       {kTypicalRow, kFt4Row, bad_date_off, kTypicalRow, kFt4Row},
-       3,
-       [] { DateToAdif(u"2020-13-01"); }},
-      {"TIME_ON before DATE_OFF",
-       {With(With(kTypicalRow, 1, u"24:00"), 2, u"2020-aug-09")},
-       1,
-       [] { TimeToAdif(u"24:00", kLocale); }},
-      {"DATE_ON before TIME_ON",
-       {With(With(kTypicalRow, 0, u"20200809"), 1, u"24:00")},
-       1,
-       [] { DateToAdif(u"20200809"); }},
-      {"DATE_OFF before TIME_OFF",
-       {With(With(kTypicalRow, 2, u"2020-13-01"), 3, u"x")},
-       1,
-       [] { DateToAdif(u"2020-13-01"); }},
-      {"row 2 TIME_OFF before row 4 DATE_ON",
-       {kTypicalRow, With(kTypicalRow, 3, u"10:60"), kFt4Row, With(kFt4Row, 0, u"09.08.2020")},
-       2,
-       [] { TimeToAdif(u"10:60", kLocale); }},
-      {"an empty row fails at DATE_ON", {kTypicalRow, Row{}}, 2, [] { DateToAdif(u""); }},
-  };
-  for (const ErrorCase& c : cases) {
-    const std::string expected = test::MessageOf(c.conversion);
-    ASSERT_NE(expected, "(no error)") << c.what;
-    const QsoTable table = TableOf(c.rows);
-    try {
-      AdifOf(table);
-      ADD_FAILURE() << c.what << ": no error";
-    } catch (const ConversionError& error) {
-      EXPECT_EQ(error.what(), expected) << c.what;
-      EXPECT_EQ(error.row(), c.row) << c.what;
-    }
-    // A record that fails adds nothing.
-    test::StringSink sink;
-    AdifComposer composer(kLocale, Windows1252(), sink);
-    EXPECT_THROW(composer.Add(test::CellsOf(table, c.row), c.row), ConversionError) << c.what;
-    composer.Finish();
-    EXPECT_EQ(sink.bytes(), kHeader) << c.what;
-  }
-}
-
-TEST(AdifWriter, NothingToConvertWhenNoDataRowHoldsTextInTheColumnsRead) {
-  struct Case {
-    const char* what;
-    std::function<void(QsoTable&)> change;
-    bool nothing;
-  } cases[] = {
-      {"initial state", [](QsoTable&) {}, true},
-      {"header row alone", [](QsoTable& t) { t.SetRowCount(1); }, true},
-      {"one QSO", [](QsoTable& t) { t.SetCell(4, 1, u"N0CALL"); }, false},
-      {"a blank name", [](QsoTable& t) { t.SetCell(12, 1, u" "); }, false},
-      {"text in row 3 of 4",
-       [](QsoTable& t) {
-         t.SetRowCount(4);
-         t.SetCell(0, 3, u"2020-08-09");
-       },
-       false},
-      {"text past column 12 only",
-       [](QsoTable& t) {
-         t.SetCell(13, 1, u"SAT");
-         t.SetCell(20, 1, u"x");
-       },
-       true},
-      {"text in a row past the count", [](QsoTable& t) { t.SetCell(4, 2, u"N0CALL"); }, true},
-  };
-  for (const Case& c : cases) {
-    QsoTable table;
-    c.change(table);
-    EXPECT_EQ(test::MessageOf([&] { AdifOf(table); }) == "Nothing to convert", c.nothing) << c.what;
-  }
-}
-
-// The records stream into the temporary file beside the target; a write that fails on the way
-// leaves the old file as it was and no other file behind.
-TEST(AdifWriter, AFailedWriteOnTheWayLeavesTheExistingFile) {
-  const test::TempDir folder;
-  const fs::path file = folder.Write("wsjtx_log.adi", "old");
-  std::vector<Row> rows(20000, kTypicalRow);
-  const QsoTable table = TableOf(rows);
-  std::size_t written = 0;
-  const WriteFunction full_disk = [&](int fd, const void* data, std::size_t size) -> ssize_t {
-    if (written > 1000000) {
-      errno = ENOSPC;
-      return -1;
-    }
-    written += size;
-    return SystemWrite(fd, data, size);
-  };
-  EXPECT_EQ(test::MessageOf([&] {
-              AtomicFile out(file, full_disk);
-              TableQsos qsos(table);
-              ExportAdif(qsos, kLocale, Windows1252(), out);
-              out.Commit();
-            }),
-            "Stream write error");
-  EXPECT_GT(written, 1000000u);
-  EXPECT_EQ(test::ReadBytes(file), "old");
-  EXPECT_EQ(test::FolderNames(folder.path()), std::vector<std::string>{"wsjtx_log.adi"});
+  composer.Finish();
+  EXPECT_EQ(sink.bytes(), kHeader + Utf16ToUtf8(kTypicalLine) + "\r\n");
 }
 
 }  // namespace

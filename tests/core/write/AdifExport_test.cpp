@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Error.h"
+#include "convert/DateToAdif.h"
 #include "read/LogQsos.h"
 #include "read/TableQsos.h"
 #include "support/Adif.h"
 #include "support/Logs.h"
+#include "support/MessageOf.h"
+#include "support/TempDir.h"
 #include "text/CodePageEncoder.h"
+#include "write/AtomicFile.h"
 
 namespace tavrin {
 namespace {
@@ -89,6 +96,19 @@ TEST(ExportAdif, ReadErrorsThenNoQsoThenNothingToConvertThenTheFirstFailingQso) 
       {"bad UTF-8 after a failing QSO",
        "\xEF\xBB\xBF" + Lines({"x", qso, "\xFF"}),
        {0, no_mapping, 0, 0}},
+      // Within a record the four conversions that can fail run in a fixed order.
+      {"DATE_ON before TIME_ON",
+       Lines({"20200809,24:00,2020-08-09,10:16:45,N0CALL"}),
+       {0, test::MessageOf([] { DateToAdif(u"20200809"); }), 1, 1}},
+      {"TIME_ON before DATE_OFF",
+       Lines({"2020-08-09,24:00,2020-aug-09,10:16:45,N0CALL"}),
+       {0, "'24:00' is not a valid time", 1, 1}},
+      {"DATE_OFF before TIME_OFF",
+       Lines({"2020-08-09,10:15:30,2020-13-01,x,N0CALL"}),
+       {0, test::MessageOf([] { DateToAdif(u"2020-13-01"); }), 1, 1}},
+      {"a TIME_OFF in row 2 before a DATE_ON in row 4",
+       Lines({qso, "2020-08-09,10:15:30,2020-08-09,10:60", qso, "09.08.2020," + qso.substr(11)}),
+       {0, "'10:60' is not a valid time", 2, 2}},
   };
   for (const auto& c : cases) {
     test::StringSink sink;
@@ -113,28 +133,27 @@ TEST(ExportAdif, TheOutputFailsLastOfAll) {
             "No mapping for the Unicode character exists in the target multi-byte code page");
 }
 
+// Enough records to pass through the buffer many times, with characters that each code page
+// has, mends (Ő becomes O) or lacks (a pair becomes one "?"): the file is each line encoded in
+// the code page, a line at a time as a stateful code page needs.
 TEST(ExportAdif, WritesEveryRecordThroughTheBufferOfAnyCodePage) {
   std::string log;
-  std::string records;
+  Text text = u"WSJT-X ADIF Export\r\n<eoh>\r\n";
   for (int i = 0; i < 20000; ++i) {
-    log += std::string(kQso) +
-           ",5,Gr\xC3\xBC\xC3\x9F"
-           "e " +
-           std::to_string(i) + ",\xD0\x96\r\n";
-    records +=
-        "<call:6>N0CALL<gridsquare:4>FN42<mode:3>FT8<rst_sent:3>-08<rst_rcvd:3>-12"
-        "<qso_date:8>20200809<time_on:6>101530<qso_date_off:8>20200809<time_off:6>101645"
-        "<band:3>20m<freq:9>14.074000<tx_pwr:1>5<comment:" +
-        std::to_string(6 + std::to_string(i).size()) + ">Grüße " + std::to_string(i) +
-        "<name:1>Ж<eor>\r\n";
+    const std::string number = std::to_string(i);
+    log += std::string(kQso) + ",5,Gr\xC3\xBC\xC3\x9F" + "e " + number +
+           ",\xD0\x96\xC5\x90\xF0\x9F\x98\x80\r\n";
+    text +=
+        u"<call:6>N0CALL<gridsquare:4>FN42<mode:3>FT8<rst_sent:3>-08<rst_rcvd:3>-12"
+        u"<qso_date:8>20200809<time_on:6>101530<qso_date_off:8>20200809<time_off:6>101645"
+        u"<band:3>20m<freq:9>14.074000<tx_pwr:1>5<comment:" +
+        Ascii(std::to_string(6 + number.size())) + u">Grüße " + Ascii(number) +
+        u"<name:4>ЖŐ\U0001F600<eor>\r\n";
   }
-  const std::string header = "WSJT-X ADIF Export\r\n<eoh>\r\n";
-  const Text text = Utf8ToUtf16(header + records);
-  for (const char* name : {"utf-8", "windows-1251", "shift_jis", "ISO-2022-JP"}) {
+  for (const char* name : {"utf-8", "windows-1252", "windows-1251", "shift_jis", "ISO-2022-JP"}) {
     SCOPED_TRACE(name);
     const CodePage page(name);
     std::string expected = page.IsUtf8() ? std::string(kUtf8Mark) : "";
-    // Encoded a line at a time, as a stateful code page needs.
     CodePageEncoder encoder(page);
     std::size_t start = 0;
     while (start < text.size()) {
@@ -169,7 +188,7 @@ TEST(ExportAdif, ListsEveryFailureWhenAskedAndWritesTheRest) {
 }
 
 TEST(ExportAdif, TheRowsOfATableCarryTheirLogLines) {
-  const QsoTable table = test::TableOf({u"", Ascii(kQso), u"2020-08-09,24:00"});
+  const QsoTable table = test::LoadedTable({u"", Ascii(kQso), u"2020-08-09,24:00"});
   test::StringSink sink;
   try {
     TableQsos qsos(table);
@@ -179,6 +198,67 @@ TEST(ExportAdif, TheRowsOfATableCarryTheirLogLines) {
     EXPECT_EQ(error.row(), 2);
     EXPECT_EQ(error.line(), 3);
   }
+}
+
+TEST(ExportAdif, NothingToConvertWhenNoDataRowHoldsTextInTheColumnsRead) {
+  struct Case {
+    const char* what;
+    std::function<void(QsoTable&)> change;
+    bool nothing;
+  } cases[] = {
+      {"initial state", [](QsoTable&) {}, true},
+      {"header row alone", [](QsoTable& t) { t.SetRowCount(1); }, true},
+      {"one QSO", [](QsoTable& t) { t.SetCell(4, 1, u"N0CALL"); }, false},
+      {"a blank name", [](QsoTable& t) { t.SetCell(12, 1, u" "); }, false},
+      {"text in row 3 of 4",
+       [](QsoTable& t) {
+         t.SetRowCount(4);
+         t.SetCell(0, 3, u"2020-08-09");
+       },
+       false},
+      {"text past column 12 only",
+       [](QsoTable& t) {
+         t.SetCell(13, 1, u"SAT");
+         t.SetCell(20, 1, u"x");
+       },
+       true},
+      {"text in a row past the count", [](QsoTable& t) { t.SetCell(4, 2, u"N0CALL"); }, true},
+  };
+  for (const Case& c : cases) {
+    QsoTable table;
+    c.change(table);
+    EXPECT_EQ(test::MessageOf([&] { test::AdifOf(table); }) == "Nothing to convert", c.nothing)
+        << c.what;
+  }
+}
+
+// The records stream into the temporary file beside the target; a write that fails on the way
+// leaves the old file as it was and no other file behind.
+TEST(ExportAdif, AFailedWriteOnTheWayLeavesTheExistingFile) {
+  const test::TempDir folder;
+  const std::filesystem::path file = folder.Write("wsjtx_log.adi", "old");
+  std::string log;
+  for (int i = 0; i < 20000; ++i) log += Lines({kQso});
+  std::size_t written = 0;
+  const WriteFunction full_disk = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+    if (written > 1000000) {
+      errno = ENOSPC;
+      return -1;
+    }
+    written += size;
+    return SystemWrite(fd, data, size);
+  };
+  EXPECT_EQ(test::MessageOf([&] {
+              AtomicFile out(file, full_disk);
+              LogLineReader reader(test::MemoryFile(log), u"memory", CodePage("windows-1252"));
+              LogQsos qsos(reader);
+              ExportAdif(qsos, LocaleSettings(), CodePage("windows-1252"), out);
+              out.Commit();
+            }),
+            "Stream write error");
+  EXPECT_GT(written, 1000000u);
+  EXPECT_EQ(test::ReadBytes(file), "old");
+  EXPECT_EQ(test::FolderNames(folder.path()), std::vector<std::string>{"wsjtx_log.adi"});
 }
 
 }  // namespace

@@ -27,13 +27,7 @@ TEST(AdifRoundTrip, AReaderFindsEveryValueAgain) {
       {u"2022-05-06", u"09:09:00", u"2022-05-06", u"09:14:14", u">", u"<", u"2400.040000", u"Q65",
        u"", u"", u"", u"", u""},
   };
-  QsoTable table;
-  table.SetRowCount(static_cast<int>(rows.size()) + 1);
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (std::size_t c = 0; c < rows[r].size(); ++c) {
-      table.SetCell(static_cast<int>(c), static_cast<int>(r) + 1, rows[r][c]);
-    }
-  }
+  const QsoTable table = test::TableOfRows(rows);
   const CodePage utf8("utf-8");
   const std::string bytes = test::AdifOf(table, utf8);
   ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");

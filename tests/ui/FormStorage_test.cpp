@@ -11,17 +11,18 @@
 #include <vector>
 
 #include "Error.h"
+#include "TestRegistry.h"
 #include "support/TempDir.h"
+#include "support/WorkArea.h"
 
+using tavrin::test::FrameText;
 using tavrin::test::ReadBytes;
 using tavrin::test::TempDir;
+using tavrin::test::WorkAreaOrigin;
 using tavrin::test::WriteBytes;
 using tavrin::ui::TFormStorage;
 
 namespace {
-
-// The primary screen's work area, where the store's coordinates start.
-QPoint WorkAreaOrigin() { return QGuiApplication::primaryScreen()->availableGeometry().topLeft(); }
 
 std::string Key(const std::string& file, const std::string& key) {
   const std::string bytes = ReadBytes(file);
@@ -29,12 +30,6 @@ std::string Key(const std::string& file, const std::string& key) {
   if (at == std::string::npos) return "missing";
   const auto begin = at + key.size() + 2;
   return bytes.substr(begin, bytes.find('\n', begin) - begin);
-}
-
-std::string FrameText(const QRect& frame) {
-  const QRect r = frame.translated(-WorkAreaOrigin());
-  return std::to_string(r.x()) + "," + std::to_string(r.y()) + "," +
-         std::to_string(r.x() + r.width()) + "," + std::to_string(r.y() + r.height());
 }
 
 // Collects the messages the store would show in the error box.
@@ -183,5 +178,5 @@ void FormStorageTest::failedWritesShowTheBoxAtCloseAndAgainAtDestruction() {
   QCOMPARE(messages.list, (std::vector<std::string>{message, message}));
 }
 
-QTEST_MAIN(FormStorageTest)
+TAVRIN_UI_TEST(FormStorageTest)
 #include "FormStorage_test.moc"

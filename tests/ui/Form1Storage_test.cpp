@@ -9,50 +9,30 @@
 #include <string>
 #include <vector>
 
+#include "FakeUserDialogs.h"
 #include "FormStorage.h"
 #include "TavrinApplication.h"
+#include "TestRegistry.h"
 #include "Unit1.h"
 #include "UserDialogs.h"
 #include "support/TempDir.h"
+#include "support/WorkArea.h"
 #include "text/CodePage.h"
 
+using tavrin::test::FrameText;
 using tavrin::test::ReadBytes;
 using tavrin::test::TempDir;
+using tavrin::test::WorkAreaOrigin;
 using tavrin::test::WriteBytes;
 using tavrin::ui::MessageBoxRequest;
 using tavrin::ui::TForm1;
-
-namespace {
-
-// Records the boxes instead of showing them; no dialog is ever confirmed.
-class RecordingDialogs : public tavrin::ui::UserDialogs {
- public:
-  std::optional<QString> RunFileDialog(QWidget*, const tavrin::ui::FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  void ShowMessage(QWidget*, const MessageBoxRequest& request) override {
-    boxes.push_back(request);
-  }
-
-  std::vector<MessageBoxRequest> boxes;
-};
-
-QPoint WorkAreaOrigin() { return QGuiApplication::primaryScreen()->availableGeometry().topLeft(); }
-
-std::string FrameText(const QRect& frame) {
-  const QRect r = frame.translated(-WorkAreaOrigin());
-  return std::to_string(r.x()) + "," + std::to_string(r.y()) + "," +
-         std::to_string(r.x() + r.width()) + "," + std::to_string(r.y() + r.height());
-}
-
-}  // namespace
 
 class Form1StorageTest : public QObject {
   Q_OBJECT
 
  private slots:
   void init() {
-    dialogs_.boxes.clear();
+    dialogs_.messages.clear();
     tavrin::ui::TavrinApplication::Instance()->SetDialogs(&dialogs_);
   }
   void cleanup() { tavrin::ui::TavrinApplication::Instance()->SetDialogs(nullptr); }
@@ -88,7 +68,7 @@ class Form1StorageTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_COMPARE(form.frameGeometry(), frame);
-    QVERIFY(dialogs_.boxes.empty());
+    QVERIFY(dialogs_.messages.empty());
   }
 
   void makesTheSettingsFolderAtTheFirstSave() {
@@ -107,7 +87,7 @@ class Form1StorageTest : public QObject {
     for (const auto& folder : {config, config / "Tavrin"}) {
       QCOMPARE(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
     }
-    QVERIFY(dialogs_.boxes.empty());
+    QVERIFY(dialogs_.messages.empty());
   }
 
   void unwritableFileShowsTheBoxAtCloseAndAtExit() {
@@ -123,10 +103,10 @@ class Form1StorageTest : public QObject {
       QVERIFY(QTest::qWaitForWindowExposed(&form));
       QVERIFY(form.close());
       QVERIFY(!form.isVisible());
-      QCOMPARE(dialogs_.boxes.size(), std::size_t{1});
+      QCOMPARE(dialogs_.messages.size(), std::size_t{1});
     }
-    QCOMPARE(dialogs_.boxes.size(), std::size_t{2});
-    for (const MessageBoxRequest& box : dialogs_.boxes) {
+    QCOMPARE(dialogs_.messages.size(), std::size_t{2});
+    for (const MessageBoxRequest& box : dialogs_.messages) {
       QCOMPARE(box.text, text);
       QCOMPARE(box.icon, MessageBoxRequest::Icon::Error);
       QCOMPARE(box.caption, tavrin::ui::TavrinApplication::Instance()->Title());
@@ -134,13 +114,9 @@ class Form1StorageTest : public QObject {
   }
 
  private:
-  RecordingDialogs dialogs_;
+  tavrin::ui::test::FakeUserDialogs dialogs_;
 };
 
-int main(int argc, char** argv) {
-  tavrin::ui::TavrinApplication application(argc, argv);
-  Form1StorageTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+TAVRIN_UI_TEST(Form1StorageTest)
 
 #include "Form1Storage_test.moc"
