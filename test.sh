@@ -4,8 +4,9 @@
 #                      into build/ and runs the suite without the hostile and huge inputs.
 #   ./test.sh --full   the quick check, then the hostile inputs, a short fuzzing run of each
 #                      target, the suite under AddressSanitizer and UndefinedBehaviorSanitizer
-#                      (build-asan/), the suite with the SIMD paths off (build-nosimd/) and
-#                      the Debian package's checks. CI runs this.
+#                      (build-asan/), the suite built with clang (build-clang/), the suite with
+#                      the SIMD paths off (build-nosimd/) and the Debian package's checks, every
+#                      build treating a warning as an error. CI runs this.
 # TAVRIN_FUZZ_SECONDS sets the fuzzing time per target in the full check (0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -44,10 +45,16 @@ finish() {
 step "packages"
 if $full; then scripts/install-deps.sh --full; else scripts/install-deps.sh; fi
 
+# The full check fails on any warning, in every build; the quick one only shows them, so that
+# a change can be tried before it is clean.
+werror=OFF
+if $full; then werror=ON; fi
+build() { scripts/build.sh "$@" -DCMAKE_COMPILE_WARNING_AS_ERROR=$werror; }
+
 # The benchmarks have a Release tree of their own (bench/run.sh); the full check builds them
 # with the sanitizers so that they keep compiling.
 step "build (build/)"
-scripts/build.sh build -DTAVRIN_BUILD_BENCH=OFF
+build build -DTAVRIN_BUILD_BENCH=OFF
 step "suite"
 ctest --test-dir build --output-on-failure --parallel "$jobs" -LE hostile
 if ! $full; then
@@ -66,7 +73,7 @@ if [[ $fuzz_seconds -gt 0 ]]; then
 fi
 
 step "build with ASan and UBSan (build-asan/)"
-scripts/build.sh build-asan -DTAVRIN_SANITIZE=ON
+build build-asan -DTAVRIN_SANITIZE=ON
 step "suite under ASan and UBSan"
 # Reports that belong to the system's libraries are suppressed, each with its reason. The
 # lists are read from a folder open to every user: some tests run the programs as nobody, and
@@ -81,9 +88,16 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
 
+# A second compiler keeps the code portable: clang warns where GCC does not (the signedness of
+# conversions among them). Its own folder, since CMake fixes the compiler at the first configure.
+step "build with clang (build-clang/)"
+CXX=clang++-14 build build-clang -DTAVRIN_BUILD_BENCH=OFF
+step "suite built with clang"
+ctest --test-dir build-clang --output-on-failure --parallel "$jobs" -LE hostile
+
 # The plain loops that stand in for the SSE2 paths live in the core: no window needed.
 step "build with the SIMD paths off (build-nosimd/)"
-scripts/build.sh build-nosimd -DTAVRIN_SIMD=OFF -DTAVRIN_BUILD_UI=OFF -DTAVRIN_BUILD_BENCH=OFF
+build build-nosimd -DTAVRIN_SIMD=OFF -DTAVRIN_BUILD_UI=OFF -DTAVRIN_BUILD_BENCH=OFF
 step "suite with the SIMD paths off"
 ctest --test-dir build-nosimd --output-on-failure --parallel "$jobs"
 

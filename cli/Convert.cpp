@@ -244,7 +244,8 @@ int RunConvert(const ConvertOptions& options, ConvertIo& io) {
   if (!qsos) return 1;
   // The summary must not mix with ADIF written to standard output.
   std::ostream& summary = options.output == "-" ? io.err : io.out;
-  summary << "wrote " << QsoCount(*qsos) << " to " << ShownOutput(options.output) << '\n'
+  summary << "wrote " << QsoCount(static_cast<std::size_t>(*qsos)) << " to "
+          << ShownOutput(options.output) << '\n'
           << std::flush;
   return 0;
 }

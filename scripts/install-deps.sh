@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Tavrin need; with --full
-# also those of the full check (clang and libFuzzer for the fuzz targets; the tools that build
-# and check the Debian package).
+# also those of the full check (clang, for its build of the suite and with libFuzzer for the
+# fuzz targets; the tools that build and check the Debian package).
 # Quick when everything is there; never upgrades the system.
 set -euo pipefail
 

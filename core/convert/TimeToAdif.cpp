@@ -140,7 +140,7 @@ std::optional<TimeOfDay> ReadPlainTime(TextView text, const LocaleSettings& loca
     return unit == u':' || unit == locale.time_separator;
   };
   if (!is_separator(text[2]) || !is_separator(text[5])) return std::nullopt;
-  for (const std::size_t pos : {0, 1, 3, 4, 6, 7}) {
+  for (const std::size_t pos : {0u, 1u, 3u, 4u, 6u, 7u}) {
     if (!IsAsciiDigit(text[pos])) return std::nullopt;
   }
   const auto two = [text](std::size_t pos) {

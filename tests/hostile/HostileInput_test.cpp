@@ -92,7 +92,8 @@ std::string TinyPng() {
   // An 8-bit grey 1x1 image: signature, IHDR, one IDAT with a stored deflate block, IEND.
   auto crc32 = [](const std::string& data) {
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : data) {
+    for (const char c : data) {
+      const auto byte = static_cast<unsigned char>(c);
       crc ^= byte;
       for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
