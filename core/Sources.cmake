@@ -3,6 +3,7 @@
 set(tavrin_core_sources
   Error.cpp
   FileError.cpp
+  FileDescriptor.cpp
   FullStop.cpp
   PropagationMode.cpp
   XdgHome.cpp
@@ -30,6 +31,5 @@ set(tavrin_core_sources
   write/AdifExport.cpp
   write/EncodingSink.cpp
   write/Spool.cpp
-  write/AtomicFile.cpp
-  write/FileDescriptor.cpp)
+  write/AtomicFile.cpp)
 list(TRANSFORM tavrin_core_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

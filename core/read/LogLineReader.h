@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "FileDescriptor.h"
 #include "text/CodePage.h"
 #include "text/Text.h"
-#include "write/FileDescriptor.h"
 
 namespace tavrin {
 

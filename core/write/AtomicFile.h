@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "FileDescriptor.h"
 #include "write/ByteSink.h"
-#include "write/FileDescriptor.h"
 #include "write/Spool.h"
 
 namespace tavrin {

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "write/FileDescriptor.h"
+#include "FileDescriptor.h"
 
 namespace tavrin {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "FileDescriptor.h"
 #include "write/ByteSink.h"
-#include "write/FileDescriptor.h"
 
 namespace tavrin {
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "Error.h"
+#include "FileDescriptor.h"
 #include "read/LoadLog.h"
 #include "read/LogLineReader.h"
 #include "read/LogLineSplitter.h"
 #include "read/QsoTable.h"
 #include "text/CodePage.h"
 #include "text/Text.h"
-#include "write/FileDescriptor.h"
 
 namespace tavrin::test {
 

@@ -1,4 +1,4 @@
-#include "write/FileDescriptor.h"
+#include "FileDescriptor.h"
 
 #include <fcntl.h>
 #include <unistd.h>
