@@ -28,7 +28,7 @@ const std::array<Text, 4> kLines = {
     u"2022-05-06,09:39:45,2022-05-06,09:40:59,BI1NIZ/P,OM89,50.314077,MSK144,+01,-01,,,"
     u"J\u00fcrgen"};
 
-// The same lines through one reused splitter, as loading does: no text is copied.
+// The lines through one reused splitter, as loading does: no text is copied.
 void BM_LogLineSplitter(benchmark::State& state) {
   tavrin::LogLineSplitter splitter;
   for (auto _ : state) {
