@@ -1,6 +1,7 @@
 #include "Convert.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +50,16 @@ class Messages {
     Text where = Utf8ToUtf16(ShownInput(log)) + u":";
     if (line > 0) where += Utf8ToUtf16(std::to_string(line)) + u":";
     Write(CommandMessage(message, where + u" "));
+  }
+
+  // A write that failed, after the name of what was written and with the system's reason.
+  void SayWriteError(const std::string& shown_name, const WriteError& error) {
+    Text reason = Utf8ToUtf16(error.stage());
+    if (error.error_number() != 0) {
+      reason += (reason.empty() ? u"" : u": ") + SystemErrorText(error.error_number());
+    }
+    const Text message = reason.empty() ? error.message() : error.message() + u" (" + reason + u")";
+    Write(CommandMessage(message, Utf8ToUtf16(shown_name) + u": "));
   }
 
   void Write(TextView text) {
@@ -190,6 +201,9 @@ std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& cod
     NoteLegacyLines(options.log, reader.get(), messages);
     NoteShiftedLines(options.log, source.ShiftedLines(), messages);
     return qsos;
+  } catch (const WriteError&) {
+    NoteLegacyLines(options.log, reader.get(), messages);
+    throw;  // said by the writer, which knows the output's name
   } catch (const ConversionError& error) {
     NoteLegacyLines(options.log, reader.get(), messages);
     messages.SayAt(options.log, error);
@@ -198,6 +212,15 @@ std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& cod
     messages.Say(error.message());
   }
   return std::nullopt;
+}
+
+// True, after saying so, when the output that was not named would replace a file.
+bool WouldReplaceUnasked(const ConvertOptions& options, Messages& messages) {
+  struct stat existing {};
+  if (options.output_named || ::lstat(options.output.c_str(), &existing) != 0) return false;
+  messages.Say(
+      Utf8ToUtf16(options.output + " already exists; -o " + options.output + " replaces it"));
+  return true;
 }
 
 // Writes the ADIF file: a named file is replaced only once all of it is on disk; standard
@@ -213,14 +236,29 @@ std::optional<int> WriteAdif(const ConvertOptions& options, const CodePage& code
       spool.CopyTo(output);
       return qsos;
     }
-    AtomicFile file(options.output);
+    if (WouldReplaceUnasked(options, messages)) return std::nullopt;
+    using Existing = AtomicFile::Existing;
+    AtomicFile file(options.output, SystemWrite,
+                    options.output_named ? Existing::kReplace : Existing::kKeep);
     const std::optional<int> qsos = ConvertLog(options, code_page, io.input_fd, file, messages);
     if (qsos) file.Commit();
     return qsos;
+  } catch (const WriteError& error) {
+    messages.SayWriteError(ShownOutput(options.output), error);
   } catch (const Error& error) {
     messages.Say(error.message());
   }
   return std::nullopt;
+}
+
+// Flushes what went to standard output; a failure there fails the command (a full disk
+// behind a redirection, a closed pipe).
+int Flushed(ConvertIo& io, int status) {
+  io.out.flush();
+  if (io.out) return status;
+  const int error_number = errno;
+  Messages(io.err).SayWriteError(ShownOutput("-"), WriteError(error_number));
+  return 1;
 }
 
 }  // namespace
@@ -239,14 +277,13 @@ int RunConvert(const ConvertOptions& options, ConvertIo& io) {
     io.err << kUsageHint << '\n';
     return 2;
   }
-  if (options.check) return CheckLog(options, *code_page, io, messages);
+  if (options.check) return Flushed(io, CheckLog(options, *code_page, io, messages));
   const std::optional<int> qsos = WriteAdif(options, *code_page, io, messages);
   if (!qsos) return 1;
   // The summary must not mix with ADIF written to standard output.
   std::ostream& summary = options.output == "-" ? io.err : io.out;
-  summary << "wrote " << QsoCount(*qsos) << " to " << ShownOutput(options.output) << '\n'
-          << std::flush;
-  return 0;
+  summary << "wrote " << QsoCount(*qsos) << " to " << ShownOutput(options.output) << '\n';
+  return Flushed(io, 0);
 }
 
 int ConvertMain(const std::vector<std::string>& args, ConvertIo& io) {
@@ -260,12 +297,12 @@ int ConvertMain(const std::vector<std::string>& args, ConvertIo& io) {
     return 2;
   }
   if (options.help) {
-    io.out << ConvertUsage() << std::flush;
-    return 0;
+    io.out << ConvertUsage();
+    return Flushed(io, 0);
   }
   if (options.version) {
-    io.out << ConvertVersion() << std::flush;
-    return 0;
+    io.out << ConvertVersion();
+    return Flushed(io, 0);
   }
   return RunConvert(options, io);
 }
