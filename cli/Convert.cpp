@@ -58,7 +58,9 @@ class Messages {
     if (error.error_number() != 0) {
       reason += (reason.empty() ? u"" : u": ") + SystemErrorText(error.error_number());
     }
-    const Text message = reason.empty() ? error.message() : error.message() + u" (" + reason + u")";
+    // The reason in brackets, and the full stop after them.
+    const Text message =
+        reason.empty() ? error.message() : error.message() + u" (" + reason + u").";
     Write(CommandMessage(message, Utf8ToUtf16(shown_name) + u": "));
   }
 
