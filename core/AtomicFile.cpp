@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <random>
 #include <string>
-#include <optional>
 #include <system_error>
 #include <utility>
 

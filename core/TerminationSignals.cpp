@@ -24,8 +24,8 @@ struct Slot {
 };
 
 std::mutex mutex;
-int holds = 0;       // SignalHold objects alive
-int watched = 0;     // RemoveOnSignal slots in use
+int holds = 0;    // SignalHold objects alive
+int watched = 0;  // RemoveOnSignal slots in use
 bool installed = false;
 struct sigaction previous[kSignalCount];
 bool caught[kSignalCount] = {};

@@ -238,13 +238,12 @@ TEST(ConverterFaults, AFailedRewriteInPlaceLeavesTheOldFile) {
       fs::permissions(c.folder, fs::perms(0555));
       test::ProcessOptions options;
       options.file_size_limit = c.file_size_limit;
-      const auto result = RunProcess(
-          {converter.string(), "--codepage", "windows-1252", "-o", out.string(),
-           (dir / "wsjtx.log").string()},
-          options);
+      const auto result = RunProcess({converter.string(), "--codepage", "windows-1252", "-o",
+                                      out.string(), (dir / "wsjtx.log").string()},
+                                     options);
       EXPECT_EQ(result.exit_code, 1);
-      EXPECT_EQ(result.err, "tavrin-convert: " + out.string() + ": Stream write error (" +
-                                c.reason + ").\n");
+      EXPECT_EQ(result.err,
+                "tavrin-convert: " + out.string() + ": Stream write error (" + c.reason + ").\n");
       EXPECT_TRUE(ReadBytes(out) == old_output) << "the old file changed";
       EXPECT_EQ(ListTree(c.folder), "wsjtx_log.adi\n");
       fs::permissions(c.folder, fs::perms(0755));

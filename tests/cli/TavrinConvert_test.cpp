@@ -426,7 +426,9 @@ TEST_F(TavrinConvert, NonBlockingStandardOutputIsWaitedFor) {
   options.cwd = work_;
   options.nonblocking_output = true;
   // The pipe fills while nobody reads it.
-  options.while_running = [](pid_t) { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+  options.while_running = [](pid_t) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
   const ProcessResult result = test::RunProcess(command, options);
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_TRUE(result.out == ExpectedAdif(root_ / "big.log", CodePage("utf-8")));

@@ -309,9 +309,8 @@ TEST(AtomicFile, ARewriteInPlaceThatFailsPartWayPutsTheOldContentBack) {
       std::string new_content;
       WriteFunction write;
     } cases[] = {
-        {"stores nothing", "old", "new content", [](int, const void*, std::size_t) -> ssize_t {
-           return 0;
-         }},
+        {"stores nothing", "old", "new content",
+         [](int, const void*, std::size_t) -> ssize_t { return 0; }},
         {"disk full after a part, longer", "old", std::string(50000, 'n'),
          [room = std::size_t{30000}](int fd, const void* data, std::size_t size) mutable {
            if (room == 0) {

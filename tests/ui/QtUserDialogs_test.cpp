@@ -83,9 +83,11 @@ class QtUserDialogsTest : public QObject {
     QTemporaryDir folder;
     Question none;
     AcceptAndAnswer(QMessageBox::No, &none);
-    const std::optional<QString> chosen = QtUserDialogs().RunFileDialog(
-        nullptr, {FileDialogRequest::Kind::Save, {QStringLiteral("All files (*)")}, folder.path(),
-                  QStringLiteral("wsjtx_log.adi")});
+    const std::optional<QString> chosen =
+        QtUserDialogs().RunFileDialog(nullptr, {FileDialogRequest::Kind::Save,
+                                                {QStringLiteral("All files (*)")},
+                                                folder.path(),
+                                                QStringLiteral("wsjtx_log.adi")});
     QCOMPARE(chosen, std::optional(folder.filePath(QStringLiteral("wsjtx_log.adi"))));
     QVERIFY(!none.asked);
   }
