@@ -1,6 +1,7 @@
 #include "Convert.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +52,18 @@ class Messages {
     Write(CommandMessage(message, where + u" "));
   }
 
+  // A write that failed, after the name of what was written and with the system's reason.
+  void SayWriteError(const std::string& shown_name, const WriteError& error) {
+    Text reason = Utf8ToUtf16(error.stage());
+    if (error.error_number() != 0) {
+      reason += (reason.empty() ? u"" : u": ") + SystemErrorText(error.error_number());
+    }
+    // The reason in brackets, and the full stop after them.
+    const Text message =
+        reason.empty() ? error.message() : error.message() + u" (" + reason + u").";
+    Write(CommandMessage(message, Utf8ToUtf16(shown_name) + u": "));
+  }
+
   void Write(TextView text) {
     std::string bytes;
     encoder_.Append(text, bytes);
@@ -61,6 +74,15 @@ class Messages {
   std::ostream& err_;
   CodePageEncoder encoder_;
 };
+
+// The message of a failure as the command line shows it: where the program's own text says
+// nothing to a user of a command, the plain reason follows it.
+Text CommandText(const Error& error) {
+  if (dynamic_cast<const NoQsoLinesError*>(&error) != nullptr) {
+    return error.message() + u" (the log has no lines).";
+  }
+  return error.message();
+}
 
 // The reader of the log the options name; standard input is read from a copy of its
 // descriptor, which the reader closes. Throws Error.
@@ -137,7 +159,7 @@ int CheckLog(const ConvertOptions& options, const CodePage& code_page, ConvertIo
     shifted = source.ShiftedLines();
   } catch (const Error& error) {
     NoteLegacyLines(options.log, reader.get(), messages);
-    messages.Say(error.message());
+    messages.Say(CommandText(error));
     return 1;
   }
   NoteLegacyLines(options.log, reader.get(), messages);
@@ -190,14 +212,26 @@ std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& cod
     NoteLegacyLines(options.log, reader.get(), messages);
     NoteShiftedLines(options.log, source.ShiftedLines(), messages);
     return qsos;
+  } catch (const WriteError&) {
+    NoteLegacyLines(options.log, reader.get(), messages);
+    throw;  // said by the writer, which knows the output's name
   } catch (const ConversionError& error) {
     NoteLegacyLines(options.log, reader.get(), messages);
     messages.SayAt(options.log, error);
   } catch (const Error& error) {
     NoteLegacyLines(options.log, reader.get(), messages);
-    messages.Say(error.message());
+    messages.Say(CommandText(error));
   }
   return std::nullopt;
+}
+
+// True, after saying so, when the output that was not named would replace a file.
+bool WouldReplaceUnasked(const ConvertOptions& options, Messages& messages) {
+  struct stat existing {};
+  if (options.output_named || ::lstat(options.output.c_str(), &existing) != 0) return false;
+  messages.Say(
+      Utf8ToUtf16(options.output + " already exists; -o " + options.output + " replaces it"));
+  return true;
 }
 
 // Writes the ADIF file: a named file is replaced only once all of it is on disk; standard
@@ -213,14 +247,29 @@ std::optional<int> WriteAdif(const ConvertOptions& options, const CodePage& code
       spool.CopyTo(output);
       return qsos;
     }
-    AtomicFile file(options.output);
+    if (WouldReplaceUnasked(options, messages)) return std::nullopt;
+    using Existing = AtomicFile::Existing;
+    AtomicFile file(options.output, SystemWrite,
+                    options.output_named ? Existing::kReplace : Existing::kKeep);
     const std::optional<int> qsos = ConvertLog(options, code_page, io.input_fd, file, messages);
     if (qsos) file.Commit();
     return qsos;
+  } catch (const WriteError& error) {
+    messages.SayWriteError(ShownOutput(options.output), error);
   } catch (const Error& error) {
     messages.Say(error.message());
   }
   return std::nullopt;
+}
+
+// Flushes what went to standard output; a failure there fails the command (a full disk
+// behind a redirection, a closed pipe).
+int Flushed(ConvertIo& io, int status) {
+  io.out.flush();
+  if (io.out) return status;
+  const int error_number = errno;
+  Messages(io.err).SayWriteError(ShownOutput("-"), WriteError(error_number));
+  return 1;
 }
 
 }  // namespace
@@ -239,15 +288,14 @@ int RunConvert(const ConvertOptions& options, ConvertIo& io) {
     io.err << kUsageHint << '\n';
     return 2;
   }
-  if (options.check) return CheckLog(options, *code_page, io, messages);
+  if (options.check) return Flushed(io, CheckLog(options, *code_page, io, messages));
   const std::optional<int> qsos = WriteAdif(options, *code_page, io, messages);
   if (!qsos) return 1;
   // The summary must not mix with ADIF written to standard output.
   std::ostream& summary = options.output == "-" ? io.err : io.out;
   summary << "wrote " << QsoCount(static_cast<std::size_t>(*qsos)) << " to "
-          << ShownOutput(options.output) << '\n'
-          << std::flush;
-  return 0;
+          << ShownOutput(options.output) << '\n';
+  return Flushed(io, 0);
 }
 
 int ConvertMain(const std::vector<std::string>& args, ConvertIo& io) {
@@ -261,12 +309,12 @@ int ConvertMain(const std::vector<std::string>& args, ConvertIo& io) {
     return 2;
   }
   if (options.help) {
-    io.out << ConvertUsage() << std::flush;
-    return 0;
+    io.out << ConvertUsage();
+    return Flushed(io, 0);
   }
   if (options.version) {
-    io.out << ConvertVersion() << std::flush;
-    return 0;
+    io.out << ConvertVersion();
+    return Flushed(io, 0);
   }
   return RunConvert(options, io);
 }

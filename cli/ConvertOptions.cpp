@@ -85,6 +85,7 @@ void ParseLongOption(const std::vector<std::string>& args, std::size_t& i,
   const std::string* attached = equals == std::string::npos ? nullptr : &value;
   if (name == "--output") {
     options.output = TakeValue(args, i, name, attached);
+    options.output_named = true;
   } else if (name == "--codepage") {
     options.code_page = TakeValue(args, i, name, attached);
   } else if (name == "--station-callsign") {
@@ -124,8 +125,11 @@ ConvertOptions ParseConvertOptions(const std::vector<std::string>& args,
     } else if (arg.starts_with("-o")) {
       const std::string attached = arg.substr(2);
       options.output = TakeValue(args, i, "-o", arg.size() > 2 ? &attached : nullptr);
+      options.output_named = true;
     } else if (arg == "-h") {
       options.help = true;
+    } else if (arg == "-V") {
+      options.version = true;
     } else {
       throw UsageError("unknown option '" + arg + "'");
     }
@@ -142,7 +146,8 @@ Save does in Tavrin. Nothing is written unless every QSO converts.
                        $XDG_DATA_HOME/WSJT-X/wsjtx.log, where XDG_DATA_HOME
                        defaults to ~/.local/share
   -o, --output OUT     the ADIF file to write, replaced if it exists; "-"
-                       writes standard output. Default: wsjtx_log.adi
+                       writes standard output. Default: wsjtx_log.adi in
+                       the current folder, which is never replaced
       --codepage NAME  the code page of logs without a byte-order mark and
                        of the ADIF file, an ICU converter name such as
                        windows-1252 or utf-8. Default: the locale's
@@ -156,7 +161,7 @@ Save does in Tavrin. Nothing is written unless every QSO converts.
                        add MY_GRIDSQUARE GRID, the station's Maidenhead
                        locator (such as JO31 or JO31hi), to every record
   -h, --help           show this help and exit
-      --version        show the version and exit
+  -V, --version        show the version and exit
 
 Exit status:
   0  every QSO converted and the ADIF file was written; with --check, every

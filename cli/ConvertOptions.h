@@ -10,6 +10,7 @@ namespace tavrin {
 struct ConvertOptions {
   std::string log;                       // the log to read; "-" is standard input
   std::string output = "wsjtx_log.adi";  // the ADIF file to write; "-" is standard output
+  bool output_named = false;             // -o given: an existing file is replaced
   std::string code_page;                 // an ICU converter name; empty for the system's
   std::string station_callsign;          // put on every record when not empty
   std::string my_gridsquare;             // put on every record when not empty

@@ -12,8 +12,11 @@ ConversionError::ConversionError(Text message, int row, int line)
 
 NothingToConvertError::NothingToConvertError() : Error(u"Nothing to convert") {}
 
-Error NoQsoLinesError() { return Error(u"List index out of bounds (0)"); }
+NoQsoLinesError::NoQsoLinesError() : Error(u"List index out of bounds (0)") {}
 
-Error StreamWriteError() { return Error(u"Stream write error"); }
+WriteError::WriteError(int error_number, std::string stage)
+    : Error(u"Stream write error"), error_number_(error_number), stage_(std::move(stage)) {}
+
+WriteError StreamWriteError(int error_number) { return WriteError(error_number); }
 
 }  // namespace tavrin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 #include "text/Text.h"
 
@@ -38,10 +39,29 @@ class NothingToConvertError : public Error {
   NothingToConvertError();
 };
 
-// A log in which no line gives a field.
-Error NoQsoLinesError();
+// "List index out of bounds (0)": a log in which no line gives a field.
+class NoQsoLinesError : public Error {
+ public:
+  NoQsoLinesError();
+};
 
-// A write that stores nothing.
-Error StreamWriteError();
+// "Stream write error": a write that fails or stores nothing. The command line names the file
+// and adds the reason; the window shows the message alone.
+class WriteError : public Error {
+ public:
+  // `error_number` is the system's errno, 0 where it gave none; `stage` says what had been done
+  // when the failure came, where that matters to the user (empty: nothing of it stands).
+  explicit WriteError(int error_number = 0, std::string stage = {});
+
+  int error_number() const noexcept { return error_number_; }
+  const std::string& stage() const noexcept { return stage_; }
+
+ private:
+  int error_number_;
+  std::string stage_;
+};
+
+// A write that stores nothing, or that fails with `error_number`.
+WriteError StreamWriteError(int error_number = 0);
 
 }  // namespace tavrin

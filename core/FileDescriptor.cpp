@@ -1,6 +1,7 @@
 #include "FileDescriptor.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,18 +41,47 @@ FileDescriptor OpenFile(const std::filesystem::path& file, int flags, mode_t mod
   return FileDescriptor(fd);
 }
 
-ssize_t SystemWrite(int fd, const void* data, std::size_t size) {
-  ssize_t stored;
+bool WaitFor(int fd, short events) {
+  pollfd entry{fd, events, 0};
+  int ready;
   do {
-    stored = ::write(fd, data, size);
-  } while (stored < 0 && errno == EINTR);
-  return stored;
+    ready = ::poll(&entry, 1, -1);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0;
+}
+
+bool NotReady(int error_number) { return error_number == EAGAIN || error_number == EWOULDBLOCK; }
+
+ssize_t SystemWrite(int fd, const void* data, std::size_t size) {
+  for (;;) {
+    const ssize_t stored = ::write(fd, data, size);
+    if (stored >= 0) return stored;
+    if (errno == EINTR) continue;
+    if (!NotReady(errno) || !WaitFor(fd, POLLOUT)) return -1;
+  }
+}
+
+ssize_t SystemRead(int fd, void* data, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(fd, data, size);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    if (!NotReady(errno) || !WaitFor(fd, POLLIN)) return -1;
+  }
+}
+
+bool SyncFile(int fd) {
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
 void WriteAll(int fd, std::string_view bytes, const WriteFunction& write) {
   while (!bytes.empty()) {
     const ssize_t stored = write(fd, bytes.data(), bytes.size());
-    if (stored <= 0) throw StreamWriteError();
+    if (stored <= 0) throw StreamWriteError(stored < 0 ? errno : 0);
     bytes.remove_prefix(std::min(bytes.size(), static_cast<std::size_t>(stored)));
   }
 }

@@ -41,11 +41,24 @@ FileDescriptor OpenFile(const std::filesystem::path& file, int flags, mode_t mod
 // number of bytes stored, or -1 with errno set. Tests pass writers that fail.
 using WriteFunction = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
 
-// ::write, retried while a signal interrupts it.
+// ::write, retried while a signal interrupts it; a descriptor that is not ready (a
+// non-blocking pipe or terminal that is full) is waited for.
 ssize_t SystemWrite(int fd, const void* data, std::size_t size);
 
+// True for the errno of a non-blocking descriptor that is not ready yet.
+bool NotReady(int error_number);
+
+// Waits until `fd` is ready for `events` (poll's POLLIN, POLLOUT); false when polling fails.
+bool WaitFor(int fd, short events);
+
+// ::read, retried and waited for as SystemWrite is.
+ssize_t SystemRead(int fd, void* data, std::size_t size);
+
+// ::fsync, retried while a signal interrupts it. False with errno set when it fails.
+bool SyncFile(int fd);
+
 // Writes every byte to `fd`, continuing a write that stores only part of them. Throws
-// Error("Stream write error") when a write stores nothing or fails.
+// WriteError when a write stores nothing or fails.
 void WriteAll(int fd, std::string_view bytes, const WriteFunction& write = SystemWrite);
 
 }  // namespace tavrin

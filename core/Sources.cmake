@@ -31,5 +31,6 @@ set(tavrin_core_sources
   write/AdifExport.cpp
   write/EncodingSink.cpp
   write/Spool.cpp
-  write/AtomicFile.cpp)
+  write/AtomicFile.cpp
+  write/TerminationSignals.cpp)
 list(TRANSFORM tavrin_core_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
   libxcb1-dev xvfb x11-utils imagemagick fonts-dejavu-core
-  time
+  time strace
 )
 if [[ ${1:-} == --full ]]; then
   packages+=(clang-14 libclang-rt-14-dev dpkg-dev lintian desktop-file-utils man-db)

@@ -32,9 +32,10 @@ std::optional<QString> QtUserDialogs::RunFileDialog(QWidget* owner,
   QFileDialog dialog(owner);
   const bool open = request.kind == FileDialogRequest::Kind::Open;
   dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-  // No checks: any name is returned as typed, an existing output file is not questioned.
+  // Any name is returned as typed; only replacing an existing file is asked about first, with
+  // the platform's own question, "No" by default.
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, open);
   dialog.setDefaultSuffix(QString());
   dialog.setNameFilters(request.filters);
   if (!request.start_folder.isEmpty()) dialog.setDirectory(request.start_folder);

@@ -78,20 +78,20 @@ bool LogLineReader::ReadSlice() {
   const std::size_t start = bytes_.size();
   // A small file takes a small buffer: each fresh page costs a fault, which is much of the
   // time of converting a short log. One byte more than the size expected sees the end.
-  const std::size_t expected = file_size_ > read_ ? file_size_ - read_ : 0;
-  const std::size_t slice = file_size_ == 0 ? slice_bytes_ : std::min(slice_bytes_, expected + 1);
+  // A log that grew since it was opened (WSJT-X appends while it runs) is read on in whole
+  // slices once its end has been passed.
+  const bool size_known = file_size_ > 0 && read_ <= file_size_;
+  const std::size_t expected = size_known ? file_size_ - read_ : 0;
+  const std::size_t slice = size_known ? std::min(slice_bytes_, expected + 1) : slice_bytes_;
   bytes_.resize(start + slice);
-  ssize_t got = 0;
-  do {
-    got = ::read(fd_.get(), bytes_.data() + start, slice);
-  } while (got < 0 && errno == EINTR);
+  const ssize_t got = SystemRead(fd_.get(), bytes_.data() + start, slice);
   const int error = errno;
   bytes_.resize(start + static_cast<std::size_t>(got < 0 ? 0 : got));
   read_ += bytes_.size() - start;
   if (got < 0) {
-    // A folder fails here.
-    if (!file_.empty()) throw FileError("Cannot open file", file_, error);
-    throw Error(u"Cannot read " + name_ + u". " + SystemErrorText(error));
+    if (file_.empty()) throw Error(u"Cannot read " + name_ + u". " + SystemErrorText(error));
+    // A folder opens, and fails only here.
+    throw FileError(error == EISDIR ? "Cannot open file" : "Cannot read file", file_, error);
   }
   if (got == 0) end_of_file_ = true;
   return got > 0;

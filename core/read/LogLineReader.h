@@ -28,8 +28,8 @@ class LogLineReader {
  public:
   static constexpr std::size_t kSliceBytes = std::size_t{1} << 18;
 
-  // Opens the file. Throws Error "Cannot open file ..."; a file that cannot be read (a folder)
-  // fails the same way at the first Next.
+  // Opens the file. Throws Error "Cannot open file ..."; a folder fails the same way at the
+  // first Next, and a read that fails later with "Cannot read file ...".
   LogLineReader(const std::filesystem::path& file, const CodePage& code_page,
                 std::size_t slice_bytes = kSliceBytes);
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -11,6 +12,7 @@
 
 #include "Error.h"
 #include "FileError.h"
+#include "write/TerminationSignals.h"
 
 namespace tavrin {
 namespace {
@@ -45,8 +47,21 @@ std::string RandomSuffix() {
 
 // Makes the rename itself durable; a folder that cannot be synced changes nothing.
 void SyncFolder(const fs::path& folder) {
-  const FileDescriptor fd = OpenFile(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
-  if (fd.valid()) fsync(fd.get());
+  const FileDescriptor fd = OpenFile(folder, O_RDONLY | O_DIRECTORY);
+  if (fd.valid()) SyncFile(fd.get());
+}
+
+// The folder that holds `file`, "." for a bare name.
+fs::path FolderOf(const fs::path& file) {
+  return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+// A hidden neighbour of `target` for the new content while it gets its name; the random part
+// keeps two writers apart.
+fs::path NeighbourName(const fs::path& target) {
+  // Room for the prefix and suffix within the usual 255-byte name limit.
+  const std::string name = target.filename().native().substr(0, 200);
+  return FolderOf(target) / ("." + name + "." + RandomSuffix() + ".tmp");
 }
 
 // The disk is asked to start writing the new file every this many bytes, so that most of it is
@@ -55,13 +70,75 @@ constexpr off_t kWriteBehindBytes = off_t{8} << 20;
 
 bool FolderRefuses(int error_number) { return error_number == EACCES || error_number == EPERM; }
 
+// The errors of a file system, or an old kernel, without unnamed files.
+bool NoUnnamedFiles(int error_number) {
+  return error_number == EOPNOTSUPP || error_number == EISDIR || error_number == EINVAL;
+}
+
+// Gives the open unnamed file `fd` the name `path`: directly where the kernel allows it, else
+// through /proc. Returns 0, or -1 with errno set.
+int LinkUnnamed(int fd, const fs::path& path) {
+  if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return -1;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+// ::rename, retried while a signal interrupts it.
+int Rename(const fs::path& from, const fs::path& to) {
+  int result;
+  do {
+    result = rename(from.c_str(), to.c_str());
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+// Keeps every byte of an open file in `copy`. Throws "Cannot read file ...".
+void CopyContent(int fd, off_t size, Spool& copy, const fs::path& shown) {
+  std::string buffer(std::size_t{1} << 16, '\0');
+  for (off_t offset = 0; offset < size;) {
+    const ssize_t got = pread(fd, buffer.data(), buffer.size(), offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) throw FileError("Cannot read file", shown, got < 0 ? errno : EIO);
+    copy.Write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    offset += got;
+  }
+}
+
+// Makes sure that `size` bytes fit in the file before any is overwritten. A file system that
+// cannot reserve room is written all the same: the old content can still be put back.
+void ReserveRoom(int fd, off_t size) {
+  if (size == 0) return;
+  int result;
+  do {
+    result = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0 && errno != EOPNOTSUPP) throw StreamWriteError(errno);
+}
+
+// Puts the old content back after a rewrite failed part-way. Throws "Cannot restore file ...".
+void PutBack(int fd, const Spool& old, const fs::path& shown) {
+  const auto fail = [&](int error_number) {
+    return FileError("Cannot restore file", shown, error_number == 0 ? EIO : error_number);
+  };
+  if (lseek(fd, 0, SEEK_SET) != 0) throw fail(errno);
+  try {
+    DescriptorSink sink(fd);
+    old.CopyTo(sink);
+  } catch (const WriteError& error) {
+    throw fail(error.error_number());
+  }
+  if (ftruncate(fd, static_cast<off_t>(old.size())) != 0 || !SyncFile(fd)) throw fail(errno);
+}
+
 }  // namespace
 
-// The new hidden file beside the target; removed again unless it was renamed over the target.
+// The new file beside the target: unnamed until it is placed, or a hidden neighbour that is
+// removed again unless it was renamed over the target.
 struct AtomicFile::Temporary {
-  fs::path path;
   FileDescriptor fd;
-  bool renamed = false;
+  fs::path name;  // empty while the file has none
+  std::optional<RemoveOnSignal> watch;
   off_t written = 0;
   off_t started = 0;  // the bytes the disk was asked to write so far
 
@@ -72,23 +149,46 @@ struct AtomicFile::Temporary {
     started = written;
   }
 
+  // A hidden neighbour, where the file system has no unnamed files.
+  void OpenNamed(const fs::path& target) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      name = NeighbourName(target);
+      fd = OpenFile(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+      if (fd.valid() || errno != EEXIST) break;
+    }
+    if (fd.valid()) {
+      watch.emplace(name);
+    } else {
+      name.clear();
+    }
+  }
+
+  // The file has its place: nothing to remove any more.
+  void Placed() {
+    name.clear();
+    watch.reset();
+  }
+
   ~Temporary() {
     fd.Close();
-    if (!renamed) unlink(path.c_str());
+    if (!name.empty()) unlink(name.c_str());
   }
 };
 
-AtomicFile::AtomicFile(fs::path file, WriteFunction write)
-    : shown_(std::move(file)), write_(std::move(write)) {}
+AtomicFile::AtomicFile(fs::path file, WriteFunction write, Existing existing)
+    : shown_(std::move(file)), write_(std::move(write)), existing_(existing) {}
 
 AtomicFile::~AtomicFile() = default;
 
 void AtomicFile::Open() {
   opened_ = true;
   if (shown_.empty()) throw CannotCreate(shown_, ENOENT);
+  struct stat named {};
+  if (existing_ == Existing::kKeep && lstat(shown_.c_str(), &named) == 0) {
+    throw CannotCreate(shown_, EEXIST);
+  }
   // The kernel's own view first: links such as /dev/stdout lead through /proc to pipes and
   // terminals whose link text is no path.
-  struct stat named {};
   if (stat(shown_.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
     target_ = shown_;
     device_ = true;
@@ -116,34 +216,30 @@ void AtomicFile::Open() {
 
 void AtomicFile::OpenReplacement(const struct stat* existing) {
   auto temporary = std::make_unique<Temporary>();
-  // Room for the prefix and suffix within the usual 255-byte name limit.
-  const std::string name = target_.filename().native().substr(0, 200);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary->path = target_.parent_path() / ("." + name + "." + RandomSuffix() + ".tmp");
-    temporary->fd = OpenFile(temporary->path, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (temporary->fd.valid() || errno != EEXIST) break;
-  }
+  temporary->fd = OpenFile(FolderOf(target_), O_TMPFILE | O_WRONLY, 0666);
+  if (!temporary->fd.valid() && NoUnnamedFiles(errno)) temporary->OpenNamed(target_);
   if (!temporary->fd.valid()) {
-    const int error = errno;
-    if (FolderRefuses(error)) {
-      temporary->renamed = true;  // nothing to remove
-      spool_.emplace();
-      return;
-    }
-    throw CannotCreate(shown_, error);
+    if (!FolderRefuses(errno)) throw CannotCreate(shown_, errno);
+    spool_.emplace();
+    return;
   }
-  if (existing != nullptr) {
-    const int fd = temporary->fd.get();
-    // Only root may give a file away: another owner's file, or a group the writer is not in,
-    // is kept by rewriting the file itself, and the temporary file goes.
-    if ((existing->st_uid != geteuid() || existing->st_gid != getegid()) &&
-        fchown(fd, existing->st_uid, existing->st_gid) != 0) {
-      spool_.emplace();
-      return;
-    }
-    if (fchmod(fd, existing->st_mode & 07777) != 0) throw CannotCreate(shown_, errno);
+  if (existing != nullptr && !KeepsOwnerAndMode(temporary->fd.get(), *existing)) {
+    spool_.emplace();
+    return;
   }
   temporary_ = std::move(temporary);
+}
+
+// Gives the new file the existing file's owner and permission bits; false where that is not
+// allowed, so that the file itself must be rewritten.
+bool AtomicFile::KeepsOwnerAndMode(int fd, const struct stat& existing) {
+  // Only root may give a file away: another owner's file, or a group the writer is not in.
+  if ((existing.st_uid != geteuid() || existing.st_gid != getegid()) &&
+      fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+    return false;
+  }
+  if (fchmod(fd, existing.st_mode & 07777) != 0) throw CannotCreate(shown_, errno);
+  return true;
 }
 
 void AtomicFile::Write(std::string_view bytes) {
@@ -163,25 +259,85 @@ void AtomicFile::Commit() {
     CommitInPlace();
     return;
   }
-  const bool synced = fsync(temporary_->fd.get()) == 0;
-  if (!temporary_->fd.Close() || !synced) throw StreamWriteError();
-  if (rename(temporary_->path.c_str(), target_.c_str()) != 0) throw CannotCreate(shown_, errno);
-  temporary_->renamed = true;
-  SyncFolder(target_.parent_path());
+  if (!SyncFile(temporary_->fd.get())) throw StreamWriteError(errno);
+  // From here the new content takes the name whole, or not at all.
+  const SignalHold hold;
+  PlaceReplacement();
+  SyncFolder(FolderOf(target_));
 }
 
-// Devices and pipes are written as they are: replacing them would replace the device node. A
-// file whose folder refuses new files is overwritten from its start and cut to the new length.
+// Names the flushed new file and renames it over the target; where nothing may be replaced it
+// takes the target's name directly, which fails if a file has appeared there.
+void AtomicFile::PlaceReplacement() {
+  Temporary& temporary = *temporary_;
+  const bool keep = existing_ == Existing::kKeep;
+  if (temporary.name.empty()) {
+    fs::path name = keep ? target_ : NeighbourName(target_);
+    int linked = LinkUnnamed(temporary.fd.get(), name);
+    for (int attempt = 0; linked != 0 && errno == EEXIST && !keep && attempt < 100; ++attempt) {
+      name = NeighbourName(target_);
+      linked = LinkUnnamed(temporary.fd.get(), name);
+    }
+    if (linked != 0) throw CannotCreate(shown_, errno);
+    if (keep) {
+      temporary.fd.Close();
+      return;
+    }
+    temporary.name = name;
+  }
+  if (!temporary.fd.Close()) throw StreamWriteError(errno);
+  if (keep) {
+    if (link(temporary.name.c_str(), target_.c_str()) != 0) throw CannotCreate(shown_, errno);
+  } else if (Rename(temporary.name, target_) != 0) {
+    throw CannotCreate(shown_, errno);
+  } else {
+    temporary.Placed();
+  }
+}
+
+// Devices and pipes are written as they are: replacing them would replace the device node.
 void AtomicFile::CommitInPlace() {
-  FileDescriptor fd = OpenFile(target_, device_ ? O_WRONLY | O_TRUNC : O_WRONLY | O_CREAT, 0666);
+  if (!device_) {
+    RewriteInPlace();
+    return;
+  }
+  FileDescriptor fd = OpenFile(target_, O_WRONLY | O_TRUNC);
   if (!fd.valid()) throw CannotCreate(shown_, errno);
   DescriptorSink sink(fd.get(), write_);
   spool_->CopyTo(sink);
-  if (!device_) {
-    if (ftruncate(fd.get(), static_cast<off_t>(spool_->size())) != 0) throw StreamWriteError();
-    if (fsync(fd.get()) != 0) throw StreamWriteError();
+  if (!fd.Close()) throw StreamWriteError(errno);
+}
+
+// A file whose folder refuses new files, or that keeps an owner the writer cannot give, is
+// overwritten from its start and cut to the new length. The old content waits in a spool, so
+// that a failure part-way can put it back.
+void AtomicFile::RewriteInPlace() {
+  const int create = existing_ == Existing::kKeep ? O_CREAT | O_EXCL : O_CREAT;
+  FileDescriptor fd = OpenFile(target_, O_RDWR | create, 0666);
+  const bool readable = fd.valid();
+  // A file that may be written but not read: its old content cannot be kept.
+  if (!fd.valid() && errno == EACCES) fd = OpenFile(target_, O_WRONLY | create, 0666);
+  if (!fd.valid()) throw CannotCreate(shown_, errno);
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) throw CannotCreate(shown_, errno);
+  Spool old;
+  if (readable) CopyContent(fd.get(), info.st_size, old, shown_);
+  const auto size = static_cast<off_t>(spool_->size());
+  ReserveRoom(fd.get(), size);
+  {
+    const SignalHold hold;
+    try {
+      DescriptorSink sink(fd.get(), write_);
+      spool_->CopyTo(sink);
+      if (ftruncate(fd.get(), size) != 0) throw StreamWriteError(errno);
+    } catch (const WriteError& error) {
+      if (!readable) throw FileError("Cannot restore file", shown_, EACCES);
+      PutBack(fd.get(), old, shown_);
+      throw;
+    }
+    if (!SyncFile(fd.get())) throw WriteError(errno, "written, but not flushed to disk");
   }
-  if (!fd.Close()) throw StreamWriteError();
+  if (!fd.Close()) throw WriteError(errno, "written, but closing the file failed");
 }
 
 void WriteFileAtomically(const fs::path& file, std::string_view bytes, const WriteFunction& write) {

@@ -1,6 +1,7 @@
 #include "write/Spool.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/sendfile.h>
 #include <unistd.h>
 
@@ -64,8 +65,9 @@ bool Spool::SendTo(int fd) const {
     const ssize_t sent =
         ::sendfile(fd, file_.get(), &offset, size_ - static_cast<std::size_t>(offset));
     if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && NotReady(errno) && WaitFor(fd, POLLOUT)) continue;
     if (sent < 0 && offset == 0 && (errno == EINVAL || errno == ENOSYS)) return false;
-    if (sent <= 0) throw StreamWriteError();
+    if (sent <= 0) throw StreamWriteError(sent < 0 ? errno : 0);
   }
   return true;
 }
@@ -81,7 +83,7 @@ void Spool::CopyTo(ByteSink& sink) const {
   for (;;) {
     const ssize_t got = ::pread(file_.get(), buffer.get(), kCopyBytes, offset);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw StreamWriteError();
+    if (got < 0) throw StreamWriteError(errno);
     if (got == 0) break;
     sink.Write(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
     offset += got;

@@ -16,6 +16,7 @@ ConvertOptions Options(std::string log, std::string output, std::string code_pag
                        bool check = false) {
   ConvertOptions options;
   options.log = std::move(log);
+  options.output_named = output != "wsjtx_log.adi";
   options.output = std::move(output);
   options.code_page = std::move(code_page);
   options.check = check;
@@ -26,6 +27,9 @@ TEST(ConvertOptions, ReadsEveryFormOfTheOptions) {
   ConvertOptions help;
   help.log = kDefaultLog;
   help.help = true;
+  // Naming the default output is what allows it to be replaced.
+  ConvertOptions named_default = Options(kDefaultLog, "wsjtx_log.adi");
+  named_default.output_named = true;
   ConvertOptions version;
   version.log = kDefaultLog;
   version.version = true;
@@ -46,9 +50,11 @@ TEST(ConvertOptions, ReadsEveryFormOfTheOptions) {
       {{"-", "-o", "-"}, Options("-", "-")},
       {{"-o", "--check"}, Options(kDefaultLog, "--check")},
       {{"--", "-o"}, Options("-o", "wsjtx_log.adi")},
+      {{"-o", "wsjtx_log.adi"}, named_default},
       {{"--help"}, help},
       {{"-h"}, help},
       {{"--version"}, version},
+      {{"-V"}, version},
   };
   for (const auto& c : cases) {
     std::string shown;

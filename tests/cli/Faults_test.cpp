@@ -2,7 +2,13 @@
 // file that was there byte for byte as it was, with nothing new beside it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <vector>
 
 #include <algorithm>
 #include <cerrno>
@@ -137,14 +143,123 @@ void ExpectFaults(const FaultCase (&faults)[N], const fs::path& converter = TAVR
 
 TEST(ConverterFaults, EndWithTheirMessageAndLeaveEveryFileAsItWas) { ExpectFaults(kFaults); }
 
-TEST(ConverterFaults, PermissionsEndWithTheirMessageAndLeaveEveryFileAsItWas) {
-  // The build folder may be closed to other users: the converter runs from a copy they reach.
-  const TempDir programs;
-  fs::permissions(programs.path(), fs::perms(0755));
-  const fs::path converter = programs / "tavrin-convert";
+// The build folder may be closed to other users: they run the converter from a copy in `folder`.
+fs::path ConverterOthersReach(const TempDir& folder) {
+  fs::permissions(folder.path(), fs::perms(0755));
+  const fs::path converter = folder / "tavrin-convert";
   fs::copy_file(TAVRIN_CONVERT_PATH, converter);
   fs::permissions(converter, fs::perms(0755));
+  return converter;
+}
+
+TEST(ConverterFaults, PermissionsEndWithTheirMessageAndLeaveEveryFileAsItWas) {
+  const TempDir programs;
+  const fs::path converter = ConverterOthersReach(programs);
   test::AsUnprivilegedUser([&] { ExpectFaults(kPermissionFaults, converter); });
+}
+
+std::string Lines(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += kLine;
+  return lines;
+}
+
+// Ctrl-C, a closed terminal, a shutdown, even SIGKILL while the converter writes: the program
+// ends by the signal, the old output stays as it was and nothing new stands beside it. The log
+// comes through a FIFO, so the converter is stopped half-way, with output already written.
+TEST(ConverterFaults, AnInterruptedConversionLeavesNothingBehind) {
+  const std::string lines = Lines(4000);  // far more ADIF than is held before it is written
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    TempDir dir;
+    const fs::path out = dir / "wsjtx_log.adi";
+    WriteBytes(out, kOldOutput);
+    const fs::path fifo = dir / "wsjtx.log";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string before = ListTree(dir.path());
+
+    test::ProcessOptions options;
+    options.while_running = [&](pid_t pid) {
+      const int feed = ::open(fifo.c_str(), O_WRONLY);  // once the converter reads the log
+      ASSERT_GE(feed, 0);
+      for (std::size_t done = 0; done < lines.size();) {
+        const ssize_t written = ::write(feed, lines.data() + done, lines.size() - done);
+        ASSERT_GT(written, 0);
+        done += static_cast<std::size_t>(written);
+      }
+      ::kill(pid, signal_number);  // before the end of the log can reach it
+      ::close(feed);
+    };
+    const auto result =
+        RunProcess({TAVRIN_CONVERT_PATH, "-o", out.string(), fifo.string()}, options);
+
+    EXPECT_EQ(result.signal, signal_number);
+    EXPECT_EQ(ReadBytes(out), kOldOutput);
+    EXPECT_EQ(ListTree(dir.path()), before);
+  }
+}
+
+// Where the folder refuses new files the output is rewritten in place. A write that fails
+// part-way (the file size limit) puts the old content back; room that cannot be had (a full
+// disk) fails before anything is overwritten. Each leaves the old file byte for byte.
+TEST(ConverterFaults, AFailedRewriteInPlaceLeavesTheOldFile) {
+  const TempDir programs;
+  const fs::path converter = ConverterOthersReach(programs);
+  const TempDir disk_folder;
+  fs::permissions(disk_folder.path(), fs::perms(0755));
+  test::SmallTmpfs tmpfs(disk_folder.path(), "size=512k,mode=0777");
+  test::AsUnprivilegedUser([&] {
+    struct Case {
+      const char* what;
+      fs::path folder;
+      std::size_t old_size;
+      long file_size_limit;
+      const char* reason;
+    };
+    const TempDir dir;
+    std::vector<Case> cases = {
+        {"file size limit", dir / "locked", 20000, 100000, "File too large"}};
+    if (tmpfs.mounted()) {
+      // 512 kB hold the old 300 kB, but not the new 800 kB.
+      cases.push_back({"full disk", disk_folder / "locked", 300000, -1, "No space left on device"});
+    }
+    WriteBytes(dir / "wsjtx.log", Lines(4000));  // about 800 kB of ADIF
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::string old_output(c.old_size, 'x');
+      fs::create_directory(c.folder);
+      const fs::path out = c.folder / "wsjtx_log.adi";
+      WriteBytes(out, old_output);
+      fs::permissions(c.folder, fs::perms(0555));
+      test::ProcessOptions options;
+      options.file_size_limit = c.file_size_limit;
+      const auto result = RunProcess({converter.string(), "--codepage", "windows-1252", "-o",
+                                      out.string(), (dir / "wsjtx.log").string()},
+                                     options);
+      EXPECT_EQ(result.exit_code, 1);
+      EXPECT_EQ(result.err,
+                "tavrin-convert: " + out.string() + ": Stream write error (" + c.reason + ").\n");
+      EXPECT_TRUE(ReadBytes(out) == old_output) << "the old file changed";
+      EXPECT_EQ(ListTree(c.folder), "wsjtx_log.adi\n");
+      fs::permissions(c.folder, fs::perms(0755));
+    }
+
+    // An old file larger than the limit cannot even be written back whole: said plainly.
+    fs::create_directory(dir / "big");
+    const fs::path out = dir / "big" / "wsjtx_log.adi";
+    WriteBytes(out, std::string(300000, 'x'));
+    fs::permissions(dir / "big", fs::perms(0555));
+    test::ProcessOptions options;
+    options.file_size_limit = 100000;
+    const auto result = RunProcess({converter.string(), "--codepage", "windows-1252", "-o",
+                                    out.string(), (dir / "wsjtx.log").string()},
+                                   options);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err,
+              "tavrin-convert: Cannot restore file " + Quoted(out) + ". File too large.\n");
+    EXPECT_EQ(ListTree(dir / "big"), "wsjtx_log.adi\n");
+    fs::permissions(dir / "big", fs::perms(0755));
+  });
 }
 
 // A writer that stores part of the bytes and then finds the disk full: the fault without the
@@ -187,7 +302,8 @@ TEST(ConverterFaults, AFullDiskLeavesTheExistingOutputAsItWas) {
   const auto result = test::RunConverter(dir / "wsjtx.log", disk / "wsjtx_log.adi", "windows-1252");
 
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, "tavrin-convert: Stream write error.\n");
+  EXPECT_EQ(result.err, "tavrin-convert: " + (disk / "wsjtx_log.adi").string() +
+                            ": Stream write error (No space left on device).\n");
   EXPECT_EQ(ReadBytes(disk / "wsjtx_log.adi"), old_output);
   EXPECT_EQ(ListTree(disk), "wsjtx_log.adi\n");
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "read/LoadLog.h"
@@ -267,7 +268,7 @@ TEST_F(TavrinConvert, LinesThatAreNotUtf8AreReadInTheUsersWindowsCodePageAndCoun
 TEST_F(TavrinConvert, AConversionErrorNamesTheFileAndLineAndWritesNothing) {
   test::WriteBytes(root_ / "bad.log", kBadLog);
   test::WriteBytes(work_ / "wsjtx_log.adi", "old content");
-  const ProcessResult result = Run({"../bad.log"});
+  const ProcessResult result = Run({"-o", "wsjtx_log.adi", "../bad.log"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "tavrin-convert: ../bad.log:2: '24:00' is not a valid time.\n");
@@ -333,6 +334,7 @@ TEST_F(TavrinConvert, CheckSaysWhenAFileDoesNotLookLikeAWsjtxLog) {
 TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
   test::WriteBytes(root_ / "wsjtx.log", kLog);
   test::WriteBytes(root_ / "empty-fields.log", ",,,\n , \n");
+  test::WriteBytes(root_ / "empty.log", "");
   fs::create_directory(root_ / "folder");
   const struct {
     std::vector<std::string> args;
@@ -342,6 +344,9 @@ TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
        "tavrin-convert: Cannot open file \"" + (root_ / "missing.log").string() +
            "\". No such file or directory.\n"},
       {{"../empty-fields.log"}, "tavrin-convert: Nothing to convert.\n"},
+      {{"../empty.log"}, "tavrin-convert: List index out of bounds (0) (the log has no lines).\n"},
+      {{"--check", "../empty.log"},
+       "tavrin-convert: List index out of bounds (0) (the log has no lines).\n"},
       {{"--check", "../empty-fields.log"}, "tavrin-convert: Nothing to convert.\n"},
       {{"-o", "../no/out.adi", "../wsjtx.log"},
        "tavrin-convert: Cannot create file \"" + (root_ / "no" / "out.adi").string() +
@@ -349,6 +354,9 @@ TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
       {{"-o", "../folder", "../wsjtx.log"},
        "tavrin-convert: Cannot create file \"" + (root_ / "folder").string() +
            "\". Is a directory.\n"},
+      // Opens, but every read fails.
+      {{"--check", "/proc/self/mem"},
+       "tavrin-convert: Cannot read file \"/proc/self/mem\". Input/output error.\n"},
   };
   for (const auto& c : cases) {
     const ProcessResult result = Run(c.args);
@@ -358,6 +366,73 @@ TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
   }
   EXPECT_TRUE(test::FolderNames(work_).empty());
   EXPECT_TRUE(fs::is_empty(root_ / "folder"));
+}
+
+// Without -o the converter writes ./wsjtx_log.adi only where there is none: that name may be
+// WSJT-X's own ADIF file, which holds more than its log.
+TEST_F(TavrinConvert, TheDefaultOutputNeverReplacesAFile) {
+  test::WriteBytes(root_ / "wsjtx.log", kLog);
+  const std::string kept =
+      "tavrin-convert: wsjtx_log.adi already exists; -o wsjtx_log.adi replaces it.\n";
+  test::WriteBytes(work_ / "wsjtx_log.adi", "WSJT-X's own");
+  ProcessResult result = Run({"../wsjtx.log"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, kept);
+  EXPECT_EQ(test::ReadBytes(work_ / "wsjtx_log.adi"), "WSJT-X's own");
+
+  result = Run({"-o", "wsjtx_log.adi", "../wsjtx.log"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(test::ReadBytes(work_ / "wsjtx_log.adi"),
+            ExpectedAdif(root_ / "wsjtx.log", CodePage("utf-8")));
+
+  fs::remove(work_ / "wsjtx_log.adi");
+  fs::create_symlink("elsewhere.adi", work_ / "wsjtx_log.adi");
+  result = Run({"../wsjtx.log"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, kept);
+  EXPECT_EQ(test::FolderNames(work_), std::vector<std::string>{"wsjtx_log.adi"});
+}
+
+// Standard output that takes nothing (a full disk behind a redirection) fails the command,
+// whatever was to go there.
+TEST_F(TavrinConvert, LostStandardOutputIsAFailure) {
+  test::WriteBytes(root_ / "wsjtx.log", kLog);
+  const std::vector<std::string> cases[] = {
+      {"--check", "../wsjtx.log"},
+      {"-o", "../out.adi", "../wsjtx.log"},
+      {"-o", "-", "../wsjtx.log"},
+      {"--version"},
+  };
+  for (const auto& args : cases) {
+    std::vector<std::string> command = args;
+    command.insert(command.begin(), TAVRIN_CONVERT_PATH);
+    test::ProcessOptions options;
+    options.cwd = work_;
+    options.output_file = "/dev/full";
+    const ProcessResult result = test::RunProcess(command, options);
+    EXPECT_EQ(result.exit_code, 1) << args[0];
+    EXPECT_EQ(result.err,
+              "tavrin-convert: (standard output): Stream write error (No space left on device).\n")
+        << args[0];
+  }
+}
+
+// A pipe that does not wait for room (set so by the program reading it) is waited for.
+TEST_F(TavrinConvert, NonBlockingStandardOutputIsWaitedFor) {
+  std::string log;
+  for (int i = 0; i < 1000; ++i) log += kLog;  // far more ADIF than a pipe holds
+  test::WriteBytes(root_ / "big.log", log);
+  std::vector<std::string> command = {TAVRIN_CONVERT_PATH, "-o", "-", "../big.log"};
+  test::ProcessOptions options;
+  options.cwd = work_;
+  options.nonblocking_output = true;
+  // The pipe fills while nobody reads it.
+  options.while_running = [](pid_t) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  const ProcessResult result = test::RunProcess(command, options);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(result.out == ExpectedAdif(root_ / "big.log", CodePage("utf-8")));
 }
 
 TEST_F(TavrinConvert, WrongUsageExitsWithTwoAndWritesNothing) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,6 +36,13 @@ struct ProcessOptions {
   std::vector<std::string> env;       // NAME=VALUE: the child's whole environment (see below)
   std::string input;                  // what the child reads from standard input
   std::chrono::seconds timeout{300};  // a guard against hangs, not a measure
+  // Standard output: by default a pipe whose bytes the result collects; else this file (such
+  // as /dev/full), opened for writing.
+  std::filesystem::path output_file;
+  bool nonblocking_output = false;  // the pipe of standard output does not wait for room
+  long file_size_limit = -1;        // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; -1: none
+  // Runs once the child has started, before its output is read: to feed it, or signal it.
+  std::function<void(pid_t)> while_running;
 };
 
 // `args[0]` is the program's path. The child starts from an empty environment, so that the
@@ -68,12 +76,24 @@ inline ProcessResult RunProcess(const std::vector<std::string>& args,
   if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe2 failed");
   }
+  if (options.nonblocking_output) ::fcntl(out_pipe[1], F_SETFL, O_NONBLOCK);
+  const std::string output_file = options.output_file.string();
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     ::dup2(in, 0);
     ::dup2(out_pipe[1], 1);
     ::dup2(err_pipe[1], 2);
+    if (!output_file.empty()) {
+      const int out = ::open(output_file.c_str(), O_WRONLY);
+      if (out < 0 || ::dup2(out, 1) < 0) ::_exit(125);
+    }
+    if (options.file_size_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                         static_cast<rlim_t>(options.file_size_limit)};
+      ::signal(SIGXFSZ, SIG_IGN);
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(124);
+    }
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(126);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
@@ -82,6 +102,7 @@ inline ProcessResult RunProcess(const std::vector<std::string>& args,
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
 
+  if (options.while_running) options.while_running(pid);
   ProcessResult result;
   const auto deadline = std::chrono::steady_clock::now() + options.timeout;
   pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,29 @@ TEST(LogLineReader, FilesThatCannotBeReadNameTheirFullPath) {
                                               "\". No such file or directory");
   EXPECT_EQ(message(dir.path()),
             "Cannot open file \"" + dir.path().string() + "\". Is a directory");
+  // It opens, but no read succeeds.
+  EXPECT_EQ(message("/proc/self/mem"), "Cannot read file \"/proc/self/mem\". Input/output error");
+}
+
+// WSJT-X appends to its log while it runs: what is added after the reader opened the file is
+// read as well.
+TEST(LogLineReader, ReadsWhatIsAppendedWhileItReads) {
+  const test::TempDir dir;
+  const std::filesystem::path file = dir.Write("wsjtx.log", "first\n");
+  LogLineReader reader(file, CodePage("utf-8"), 4);
+  TextView line;
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_EQ(line, u"first");
+  std::string appended;
+  std::vector<Text> lines;
+  for (int i = 0; i < 100; ++i) {
+    appended += "line " + std::to_string(i) + "\n";
+    lines.push_back(u"line " + Ascii(std::to_string(i)));
+  }
+  std::ofstream(file, std::ios::binary | std::ios::app) << appended;
+  std::vector<Text> read;
+  while (reader.Next(line)) read.emplace_back(line);
+  EXPECT_EQ(read, lines);
 }
 
 TEST(LogLineReader, ADescriptorThatFailsToReadSaysSoByName) {

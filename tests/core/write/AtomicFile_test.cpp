@@ -200,19 +200,16 @@ TEST_F(AtomicFileTest, APipeIsWrittenInPlaceNotReplaced) {
   EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"pipe"});
 }
 
-// The bytes go into a hidden neighbour as they are written; the target changes only at the
-// commit, and a file never committed leaves nothing behind.
-TEST_F(AtomicFileTest, StreamsIntoATemporaryNeighbourThatOnlyTheCommitRenames) {
+// The bytes go into a file without a name as they are written: the target changes only at the
+// commit, and nothing an interruption could leave behind ever stands in the folder.
+TEST_F(AtomicFileTest, TheNewContentHasNoNameUntilTheCommit) {
   const fs::path target = folder_ / "wsjtx_log.adi";
   MakeFile(target, "old");
   {
     AtomicFile out(target);
-    EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"wsjtx_log.adi"});
     out.Write("new ");
-    out.Write("bytes");
-    const std::vector<std::string> names = test::FolderNames(folder_);
-    ASSERT_EQ(names.size(), 2u);
-    EXPECT_TRUE(names[0].starts_with(".wsjtx_log.adi.") && names[0].ends_with(".tmp")) << names[0];
+    out.Write(std::string(1 << 20, 'x'));
+    EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"wsjtx_log.adi"});
     EXPECT_EQ(test::ReadBytes(target), "old");
   }
   EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"wsjtx_log.adi"});
@@ -223,6 +220,38 @@ TEST_F(AtomicFileTest, StreamsIntoATemporaryNeighbourThatOnlyTheCommitRenames) {
   out.Commit();
   EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"wsjtx_log.adi"});
   EXPECT_EQ(test::ReadBytes(target), "new bytes");
+}
+
+// A file that must not be replaced is kept also when it appears while the output is written.
+TEST_F(AtomicFileTest, KeepingAnExistingFileNeverReplacesIt) {
+  const fs::path target = folder_ / "wsjtx_log.adi";
+  const std::string exists = "Cannot create file \"" + target.string() + "\". File exists";
+  const auto keep = [&](std::string_view bytes) {
+    AtomicFile out(target, SystemWrite, AtomicFile::Existing::kKeep);
+    out.Write(bytes);
+    out.Commit();
+  };
+
+  keep("fresh");
+  EXPECT_EQ(test::ReadBytes(target), "fresh");
+  EXPECT_EQ(test::MessageOf([&] { keep("new"); }), exists);
+  EXPECT_EQ(test::ReadBytes(target), "fresh");
+  fs::remove(target);
+
+  fs::create_symlink("nowhere.adi", target);
+  EXPECT_EQ(test::MessageOf([&] { keep("new"); }), exists);
+  EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"wsjtx_log.adi"});
+  fs::remove(target);
+
+  EXPECT_EQ(test::MessageOf([&] {
+              AtomicFile out(target, SystemWrite, AtomicFile::Existing::kKeep);
+              out.Write("new");
+              MakeFile(target, "appeared");
+              out.Commit();
+            }),
+            exists);
+  EXPECT_EQ(test::ReadBytes(target), "appeared");
+  EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"wsjtx_log.adi"});
 }
 
 TEST_F(AtomicFileTest, APipeGetsNothingBeforeTheCommit) {
@@ -266,6 +295,52 @@ TEST(AtomicFile, AFolderThatRefusesNewFilesHasItsFileRewrittenInPlace) {
     EXPECT_EQ(test::MessageOf([&] { WriteFileAtomically(fresh, "x"); }),
               "Cannot create file \"" + fresh.string() + "\". Permission denied");
     chmod(folder.path().c_str(), 0755);
+  });
+}
+
+// A rewrite in place that fails part-way puts the old content back, whether the new content
+// is longer or shorter, and leaves nothing beside the file.
+TEST(AtomicFile, ARewriteInPlaceThatFailsPartWayPutsTheOldContentBack) {
+  test::AsUnprivilegedUser([] {
+    const std::string longer_old(70000, 'o');
+    const struct {
+      const char* what;
+      std::string old_content;
+      std::string new_content;
+      WriteFunction write;
+    } cases[] = {
+        {"stores nothing", "old", "new content",
+         [](int, const void*, std::size_t) -> ssize_t { return 0; }},
+        {"disk full after a part, longer", "old", std::string(50000, 'n'),
+         [room = std::size_t{30000}](int fd, const void* data, std::size_t size) mutable {
+           if (room == 0) {
+             errno = ENOSPC;
+             return ssize_t{-1};
+           }
+           const ssize_t stored = SystemWrite(fd, data, std::min(size, room));
+           room -= static_cast<std::size_t>(stored);
+           return stored;
+         }},
+        {"error after a part, shorter", longer_old, std::string(1000, 'n'),
+         [calls = 0](int fd, const void* data, std::size_t size) mutable -> ssize_t {
+           if (calls++ == 0) return SystemWrite(fd, data, std::min<std::size_t>(size, 10));
+           errno = EIO;
+           return -1;
+         }},
+    };
+    for (const auto& c : cases) {
+      const test::TempDir folder;
+      const fs::path file = folder.Write("wsjtx_log.adi", c.old_content);
+      ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+      EXPECT_EQ(test::MessageOf([&] { WriteFileAtomically(file, c.new_content, c.write); }),
+                "Stream write error")
+          << c.what;
+      // Compared whole but not printed: the contents are long.
+      EXPECT_TRUE(test::ReadBytes(file) == c.old_content) << c.what;
+      EXPECT_EQ(test::FolderNames(folder.path()), std::vector<std::string>{"wsjtx_log.adi"})
+          << c.what;
+      chmod(folder.path().c_str(), 0755);
+    }
   });
 }
 
