@@ -10,8 +10,9 @@
 
 namespace tavrin {
 
-// Turns bytes into text a slice at a time, exactly as decoding them in one piece would: the
-// only decoder of bytes in the program. A slice may end anywhere, also inside a character.
+// Turns bytes into text a slice at a time, exactly as decoding them in one piece would; the
+// log reader and CodePage::Decode both decode through it. A slice may end anywhere, also
+// inside a character.
 class TextDecoder {
  public:
   enum class Kind {
