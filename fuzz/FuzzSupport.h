@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "text/CodeUnit.h"
 #include "text/Text.h"
 
 // A property that every input must keep; a broken one stops the fuzzer with a report.
@@ -33,7 +34,7 @@ inline Text BytesToUtf16(const std::string& bytes) {
 
 inline bool IsAsciiDigits(TextView text) {
   for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return false;
+    if (!IsAsciiDigit(c)) return false;
   }
   return true;
 }

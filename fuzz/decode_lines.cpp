@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/Logs.h"
 #include "Error.h"
 #include "FuzzSupport.h"
 #include "read/LogLineReader.h"
+#include "support/Logs.h"
 #include "text/CodePage.h"
 
 using namespace tavrin;

@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/AdiReader.h"
-#include "../tests/support/Adif.h"
-#include "../tests/support/Encode.h"
-#include "../tests/support/Logs.h"
-#include "../tests/support/TempDir.h"
 #include "Error.h"
 #include "FuzzSupport.h"
 #include "read/LoadLog.h"
 #include "read/QsoTable.h"
 #include "read/TableQsos.h"
+#include "support/AdiReader.h"
+#include "support/Adif.h"
+#include "support/Encode.h"
+#include "support/Logs.h"
+#include "support/TempDir.h"
 #include "text/CodePage.h"
 #include "text/CodeUnit.h"
 #include "write/AdifExport.h"

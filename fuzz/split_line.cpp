@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/Logs.h"
 #include "FuzzSupport.h"
+#include "support/Logs.h"
 
 using namespace tavrin;
 
