@@ -101,8 +101,9 @@ check_contents() {
   echo "every file is where the desktop expects it"
 }
 
-# The installed copy: its folder closed to the user, a log given as the argument, the window
-# closed as a window manager's close button does. Runs on an X server of its own.
+# The installed copy: its folder closed to the user, then open to it, a log given as the
+# argument, the window closed as a window manager's close button does. Runs on an X server of
+# its own.
 check_installed_copy() {
   local home=$scratch/home runtime=$scratch/runtime
   mkdir -p "$home"
@@ -190,6 +191,22 @@ installed_copy_on_display() {
   [[ $geometry == "100 50 600 450" ]] || fail "window at '$geometry', not at 100 50 600 450"
   close_and_wait
   echo "the next start read the placement from $ini"
+
+  # Run by the owner of its folder, as root runs an installed copy, it still keeps the file in
+  # the settings home: dpkg -r would leave a file beside the program behind.
+  chmod u+w "$ROOT/usr/bin"
+  [[ -w $ROOT/usr/bin ]] || fail "the program's folder cannot be written by its owner"
+  HOME=$SCRATCH/owner-home
+  RUNTIME=$SCRATCH/owner-runtime
+  ini=$HOME/.config/Tavrin/Progs.ini
+  mkdir "$HOME"
+  mkdir -m 700 "$RUNTIME"
+  as_user=()
+  start "$SCRATCH/wsjtx.log"
+  close_and_wait
+  [[ ! -e $ROOT/usr/bin/Progs.ini ]] || fail "Progs.ini went beside the program, which its owner ran"
+  grep -q '^NormPos=' "$ini" 2>/dev/null || fail "no placement saved in $ini"
+  echo "run by its folder's owner, it kept the placement in $ini"
 }
 
 if [[ $check == installed-copy-on-display ]]; then
