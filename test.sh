@@ -42,12 +42,14 @@ finish() {
 }
 
 step "packages"
-if $full; then scripts/install-deps.sh --full; else scripts/install-deps.sh; fi
+if $full; then scripts/install-deps.sh --full; else scripts/install-deps.sh --test; fi
 
 # The benchmarks have a Release tree of their own (bench/run.sh); the full check builds them
 # with the sanitizers so that they keep compiling.
 step "build (build/)"
-scripts/build.sh build -DTAVRIN_BUILD_BENCH=OFF
+# The package build (scripts/package.sh) may have left build/ keeping Progs.ini in the
+# settings home; the suite checks the copy run from where it was built.
+scripts/build.sh build -DTAVRIN_BUILD_BENCH=OFF -DTAVRIN_PROGS_INI_IN_CONFIG_HOME=OFF
 step "suite"
 ctest --test-dir build --output-on-failure --parallel "$jobs" -LE hostile
 if ! $full; then
