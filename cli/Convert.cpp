@@ -75,6 +75,15 @@ class Messages {
   CodePageEncoder encoder_;
 };
 
+// The message of a failure as the command line shows it: where the program's own text says
+// nothing to a user of a command, the plain reason follows it.
+Text CommandText(const Error& error) {
+  if (dynamic_cast<const NoQsoLinesError*>(&error) != nullptr) {
+    return error.message() + u" (the log has no lines).";
+  }
+  return error.message();
+}
+
 // The reader of the log the options name; standard input is read from a copy of its
 // descriptor, which the reader closes. Throws Error.
 std::unique_ptr<LogLineReader> OpenLog(const ConvertOptions& options, const CodePage& code_page,
@@ -150,7 +159,7 @@ int CheckLog(const ConvertOptions& options, const CodePage& code_page, ConvertIo
     shifted = source.ShiftedLines();
   } catch (const Error& error) {
     NoteLegacyLines(options.log, reader.get(), messages);
-    messages.Say(error.message());
+    messages.Say(CommandText(error));
     return 1;
   }
   NoteLegacyLines(options.log, reader.get(), messages);
@@ -211,7 +220,7 @@ std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& cod
     messages.SayAt(options.log, error);
   } catch (const Error& error) {
     NoteLegacyLines(options.log, reader.get(), messages);
-    messages.Say(error.message());
+    messages.Say(CommandText(error));
   }
   return std::nullopt;
 }

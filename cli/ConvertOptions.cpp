@@ -130,6 +130,8 @@ ConvertOptions ParseConvertOptions(const std::vector<std::string>& args,
       options.output_named = true;
     } else if (arg == "-h") {
       options.help = true;
+    } else if (arg == "-V") {
+      options.version = true;
     } else {
       throw UsageError("unknown option '" + arg + "'");
     }
@@ -161,7 +163,7 @@ Save does in Tavrin. Nothing is written unless every QSO converts.
                        add MY_GRIDSQUARE GRID, the station's Maidenhead
                        locator (such as JO31 or JO31hi), to every record
   -h, --help           show this help and exit
-      --version        show the version and exit
+  -V, --version        show the version and exit
 
 Exit status:
   0  every QSO converted and the ADIF file was written; with --check, every

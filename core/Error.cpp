@@ -12,7 +12,7 @@ ConversionError::ConversionError(Text message, int row, int line)
 
 NothingToConvertError::NothingToConvertError() : Error(u"Nothing to convert") {}
 
-Error NoQsoLinesError() { return Error(u"List index out of bounds (0)"); }
+NoQsoLinesError::NoQsoLinesError() : Error(u"List index out of bounds (0)") {}
 
 WriteError::WriteError(int error_number, std::string stage)
     : Error(u"Stream write error"), error_number_(error_number), stage_(std::move(stage)) {}

@@ -39,8 +39,11 @@ class NothingToConvertError : public Error {
   NothingToConvertError();
 };
 
-// A log in which no line gives a field.
-Error NoQsoLinesError();
+// "List index out of bounds (0)": a log in which no line gives a field.
+class NoQsoLinesError : public Error {
+ public:
+  NoQsoLinesError();
+};
 
 // "Stream write error": a write that fails or stores nothing. The command line names the file
 // and adds the reason; the window shows the message alone.

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFontInfo>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -184,6 +185,10 @@ void TForm1::ChangeTable(const std::function<void(QsoTable&)>& change) {
 void TForm1::OpenLog(const QString& fileName) {
   const BusyCursor busy;
   ChangeTable([&](QsoTable& table) { LoadLog(ToPath(fileName), table, code_page_); });
+  // A new log starts at its first rows, with nothing selected.
+  AdvStringGrid1->selectionModel()->clear();
+  AdvStringGrid1->scrollToTop();
+  AdvStringGrid1->horizontalScrollBar()->setValue(0);
 }
 
 void TForm1::btnOpenClick() {

@@ -54,6 +54,7 @@ TEST(ConvertOptions, ReadsEveryFormOfTheOptions) {
       {{"--help"}, help},
       {{"-h"}, help},
       {{"--version"}, version},
+      {{"-V"}, version},
   };
   for (const auto& c : cases) {
     std::string shown;

@@ -337,6 +337,7 @@ TEST_F(TavrinConvert, CheckSaysWhenAFileDoesNotLookLikeAWsjtxLog) {
 TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
   WriteFile(root_ / "wsjtx.log", kLog);
   WriteFile(root_ / "empty-fields.log", ",,,\n , \n");
+  WriteFile(root_ / "empty.log", "");
   fs::create_directory(root_ / "folder");
   const struct {
     std::vector<std::string> args;
@@ -346,6 +347,9 @@ TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
        "tavrin-convert: Cannot open file \"" + (root_ / "missing.log").string() +
            "\". No such file or directory.\n"},
       {{"../empty-fields.log"}, "tavrin-convert: Nothing to convert.\n"},
+      {{"../empty.log"}, "tavrin-convert: List index out of bounds (0) (the log has no lines).\n"},
+      {{"--check", "../empty.log"},
+       "tavrin-convert: List index out of bounds (0) (the log has no lines).\n"},
       {{"--check", "../empty-fields.log"}, "tavrin-convert: Nothing to convert.\n"},
       {{"-o", "../no/out.adi", "../wsjtx.log"},
        "tavrin-convert: Cannot create file \"" + (root_ / "no" / "out.adi").string() +

@@ -202,7 +202,7 @@ const HostileCase kHostileCases[] = {
      0, 0},
     {"a file that begins with NUL",
      []() -> std::optional<std::string> { return std::string("\0", 1) + kLine + kLine; },
-     "windows-1252", 0, nullptr, "List index out of bounds (0)", 0, 0},
+     "windows-1252", 0, nullptr, "List index out of bounds (0) (the log has no lines).", 0, 0},
     {"a program's run log", ProgramRunLog, "windows-1252", 0, nullptr,
      "'] ' is not a valid integer value.", 1, 0},
 };

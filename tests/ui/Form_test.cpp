@@ -2,6 +2,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -334,6 +335,29 @@ class FormTest : public QObject {
     QCOMPARE(selected.size(), 1);
     QCOMPARE(form.Model().TableRow(selected[0].row()), 45);
     QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.model()->index(44, 4))));
+  }
+
+  // A log opened after another starts at its first rows, with nothing selected: the grid does
+  // not keep the place it had in the log before.
+  void ANewLogShowsItsFirstRowsWithNothingSelected() {
+    TForm1& form = *form_;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QString first = temp_->filePath(QStringLiteral("first.log"));
+    WriteFile(first, LogWithBadDate(300, 290));
+    form.OpenLog(first);
+    QTableView& grid = *form.AdvStringGrid1;
+    grid.selectRow(280);
+    grid.scrollToBottom();
+    QVERIFY(grid.verticalScrollBar()->value() > 0);
+
+    const QString second = temp_->filePath(QStringLiteral("second.log"));
+    WriteFile(second, LogWithBadDate(200, 150));
+    form.OpenLog(second);
+    QCOMPARE(grid.verticalScrollBar()->value(), 0);
+    QCOMPARE(grid.horizontalScrollBar()->value(), 0);
+    QVERIFY(grid.selectionModel()->selectedIndexes().isEmpty());
+    QVERIFY(!grid.currentIndex().isValid());
   }
 
   // Reading or writing a large log keeps the event loop waiting, so the busy cursor shows while

@@ -14,6 +14,7 @@
 #include "TavrinApplication.h"
 #include "TestRegistry.h"
 #include "Unit1.h"
+#include "WhenOpen.h"
 
 namespace tavrin::ui::test {
 namespace {
@@ -28,13 +29,7 @@ struct ShownBox {
 
 // Waits, from inside the box's own event loop, for the box to open, reads it and closes it.
 void ReadAndCloseNextBox(ShownBox* shown) {
-  auto* timer = new QTimer(qApp);
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, shown, tries] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr && ++*tries < 500) return;
-    timer->deleteLater();
-    if (box == nullptr) return;
+  WhenOpen<QMessageBox>([shown](QMessageBox* box) {
     shown->seen = true;
     shown->box_format = box->textFormat();
     if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
@@ -43,7 +38,6 @@ void ReadAndCloseNextBox(ShownBox* shown) {
     }
     box->done(0);
   });
-  timer->start(10);
 }
 
 void WriteFile(const QString& name, const QByteArray& bytes) {

@@ -5,29 +5,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <functional>
-#include <memory>
 
 #include "QtUserDialogs.h"
 #include "TestRegistry.h"
+#include "WhenOpen.h"
 
 namespace tavrin::ui::test {
 namespace {
-
-// Once a modal window of type T is open, from inside its own event loop, runs `act` on it.
-template <class T>
-void WhenOpen(std::function<void(T*)> act) {
-  auto* timer = new QTimer(qApp);
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, act, tries] {
-    auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (window == nullptr && ++*tries < 500) return;
-    timer->deleteLater();
-    if (window != nullptr) act(window);
-  });
-  timer->start(10);
-}
 
 // What the question about replacing a file showed.
 struct Question {
