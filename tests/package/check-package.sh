@@ -203,6 +203,13 @@ installed_copy_on_display() {
 
   start "$SCRATCH/wsjtx.log"
   [[ $(windows) == Tavrin ]] || fail "a box opened with the log; windows: $(windows)"
+  # Under X the desktop finds the entry of a window by its class, the entry's name being the
+  # application's id.
+  local class wanted
+  class=$("$X11_WINDOWS" class "$main")
+  wanted=$(sed -n 's/^StartupWMClass=//p' "$ROOT/$desktop_entry")
+  [[ -n $class && $class == "$wanted" ]] ||
+    fail "the window's class '$class' is not the entry's StartupWMClass '$wanted'"
   close_and_wait
   [[ ! -e $ROOT/usr/bin/Progs.ini ]] || fail "Progs.ini went beside the program"
   grep -q '^NormPos=' "$ini" 2>/dev/null || fail "no placement saved in $ini"

@@ -27,8 +27,8 @@ TEST(ProgsIniLocation, FollowsThePlaceAndWhetherTheProgramsFolderCanBeWritten) {
   constexpr Case kCases[] = {
       {"portable, writable folder", ProgsIniPlace::kBesideProgramWhenWritable, Folder::kWritable,
        true},
-      {"portable, read-only folder", ProgsIniPlace::kBesideProgramWhenWritable,
-       Folder::kReadOnly, false},
+      {"portable, read-only folder", ProgsIniPlace::kBesideProgramWhenWritable, Folder::kReadOnly,
+       false},
       {"portable, no folder", ProgsIniPlace::kBesideProgramWhenWritable, Folder::kMissing, false},
       {"installed, writable folder", ProgsIniPlace::kSettingsHome, Folder::kWritable, false},
       {"installed, read-only folder", ProgsIniPlace::kSettingsHome, Folder::kReadOnly, false},
@@ -45,8 +45,8 @@ TEST(ProgsIniLocation, FollowsThePlaceAndWhetherTheProgramsFolderCanBeWritten) {
       if (c.folder == Folder::kReadOnly) {
         fs::permissions(bin, fs::perms::owner_read | fs::perms::owner_exec);
       }
-      const fs::path expected = c.beside_program ? bin / "Progs.ini"
-                                                 : dir / "config" / "Tavrin" / "Progs.ini";
+      const fs::path expected =
+          c.beside_program ? bin / "Progs.ini" : dir / "config" / "Tavrin" / "Progs.ini";
       EXPECT_EQ(ProgsIniLocation(c.place, bin, dir / "config"), expected);
       if (fs::exists(bin)) fs::permissions(bin, fs::perms::owner_all);
     }
