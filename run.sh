@@ -3,7 +3,8 @@
 # command-line converter instead, in the folder it was called from:
 #   ./run.sh path/to/wsjtx.log [-o OUT] [--codepage NAME] [--check]
 # It builds only the program it starts, in build-run/: no tests, benchmarks or manual pages
-# (./test.sh builds those in build/).
+# (./test.sh builds those in build/), and no debug information, which costs a fifth of the
+# compile time.
 set -euo pipefail
 caller=$PWD
 cd "$(dirname "$0")"
@@ -17,7 +18,7 @@ scripts/install-deps.sh >&2
 if [[ ! -f $dir/build.ninja ]]; then echo "Configuring $dir/" >&2; fi
 configure_log=$(mktemp)
 trap 'rm -f "$configure_log"' EXIT
-if ! cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+if ! cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF -DTAVRIN_MANUAL_PAGES=OFF \
   >"$configure_log" 2>&1; then
   cat "$configure_log" >&2
