@@ -114,6 +114,18 @@ check_contents() {
     done < <("$root/usr/bin/$program" --help | sed -E 's/^Usage: //; s/:$//; s/^ +//; s/ +/ /g')
   done
 
+  # The packaged program keeps Progs.ini in the settings home alone, and says so.
+  local where
+  for where in "Tavrin --help" "Tavrin.1"; do
+    if [[ $where == Tavrin.1 ]]; then
+      text=$(LC_ALL=C MANWIDTH=1000 man -l "$root/usr/share/man/man1/Tavrin.1.gz" 2>/dev/null)
+    else
+      text=$("$root/usr/bin/Tavrin" --help)
+    fi
+    [[ $text == *'$XDG_CONFIG_HOME/Tavrin/Progs.ini'* && $text != *beside* ]] ||
+      fail "$where does not say that Progs.ini is kept in the settings home alone"
+  done
+
   local field
   field=$(dpkg-deb -f "$deb" Section)
   [[ $field == hamradio ]] || fail "Section is '$field'"
