@@ -43,7 +43,7 @@ finish() {
 }
 
 step "packages"
-if $full; then scripts/install-deps.sh --full; else scripts/install-deps.sh; fi
+if $full; then scripts/install-deps.sh --full; else scripts/install-deps.sh --test; fi
 
 # The full check fails on any warning, in every build; the quick one only shows them, so that
 # a change can be tried before it is clean.
@@ -54,7 +54,9 @@ build() { scripts/build.sh "$@" -DCMAKE_COMPILE_WARNING_AS_ERROR=$werror; }
 # The benchmarks have a Release tree of their own (bench/run.sh); the full check builds them
 # with the sanitizers so that they keep compiling.
 step "build (build/)"
-build build -DTAVRIN_BUILD_BENCH=OFF
+# The package build (scripts/package.sh) may have left build/ keeping Progs.ini in the
+# settings home; the suite checks the copy run from where it was built.
+build build -DTAVRIN_BUILD_BENCH=OFF -DTAVRIN_PROGS_INI_IN_CONFIG_HOME=OFF
 step "suite"
 ctest --test-dir build --output-on-failure --parallel "$jobs" -LE hostile
 if ! $full; then

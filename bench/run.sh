@@ -18,7 +18,7 @@ runs=${RUNS:-5}
 sizes=${SIZES:-"10000 100000 1000000"}
 data=$build/data
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --test
 command -v iconv >/dev/null || { echo "iconv is missing" >&2; exit 1; }
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_TESTS=OFF \
   >/dev/null

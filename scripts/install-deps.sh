@@ -1,31 +1,61 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Tavrin need; with --full
-# also those of the full check (clang, for its build of the suite and with libFuzzer for the
-# fuzz targets; the tools that build and check the Debian package).
-# Quick when everything is there; never upgrades the system.
+# Installs the Debian packages that Tavrin needs, without upgrading anything; quick when all
+# are there.
+#   scripts/install-deps.sh          building and running (./run.sh)
+#   scripts/install-deps.sh --test   also the tests and the screenshot (./test.sh)
+#   scripts/install-deps.sh --full   also the full check: clang (its build of the suite, and
+#                                    libFuzzer for the fuzz targets), the tools that build and
+#                                    check the Debian package
+# Without apt-get it names the packages instead; README.md lists them too.
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config help2man
+  g++ cmake ninja-build
   libicu-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins fonts-dejavu-core
+)
+test_packages=(
+  pkg-config help2man
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
-  libxcb1-dev xvfb x11-utils imagemagick fonts-dejavu-core
+  libxcb1-dev xvfb x11-utils imagemagick
   time strace
 )
-if [[ ${1:-} == --full ]]; then
-  packages+=(clang-14 libclang-rt-14-dev dpkg-dev lintian desktop-file-utils man-db)
-fi
+full_packages=(
+  clang-14 libclang-rt-14-dev dpkg-dev lintian desktop-file-utils man-db appstream
+)
+case ${1:-} in
+  "") ;;
+  --test) packages+=("${test_packages[@]}") ;;
+  --full) packages+=("${test_packages[@]}" "${full_packages[@]}") ;;
+  *)
+    echo "usage: scripts/install-deps.sh [--test | --full]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
-for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
-done
+if command -v dpkg-query >/dev/null; then
+  for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+  done
+else
+  missing=("${packages[@]}")
+fi
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+if ! command -v apt-get >/dev/null || { [[ ${#sudo[@]} -gt 0 ]] && ! command -v sudo >/dev/null; }; then
+  # Not Debian, or no way to become root: say what is needed and let the build find out
+  # whether it is there under other names.
+  cat >&2 <<MESSAGE
+install-deps.sh: cannot install packages here (no apt-get, or no sudo). Tavrin needs these
+Debian packages, or your system's packages of the same software:
+  ${missing[*]}
+MESSAGE
+  exit 0
+fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq

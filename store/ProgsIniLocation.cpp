@@ -4,9 +4,21 @@
 
 namespace tavrin {
 
-std::filesystem::path ProgsIniLocation(const std::filesystem::path& program_folder,
+ProgsIniPlace BuiltProgsIniPlace() {
+#ifdef TAVRIN_PROGS_INI_IN_CONFIG_HOME
+  return ProgsIniPlace::kSettingsHome;
+#else
+  return ProgsIniPlace::kBesideProgramWhenWritable;
+#endif
+}
+
+std::filesystem::path ProgsIniLocation(ProgsIniPlace place,
+                                       const std::filesystem::path& program_folder,
                                        const std::filesystem::path& config_home) {
-  if (::access(program_folder.c_str(), W_OK) == 0) return program_folder / "Progs.ini";
+  if (place == ProgsIniPlace::kBesideProgramWhenWritable &&
+      ::access(program_folder.c_str(), W_OK) == 0) {
+    return program_folder / "Progs.ini";
+  }
   return config_home / "Tavrin" / "Progs.ini";
 }
 

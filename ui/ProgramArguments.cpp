@@ -30,8 +30,17 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& args) {
   return parsed;
 }
 
-std::string ProgramUsage() {
-  return R"(Usage: Tavrin [LOG]
+std::string ProgramUsage(ProgsIniPlace place) {
+  const char* const placement =
+      place == ProgsIniPlace::kBesideProgramWhenWritable
+          ? "The window reopens where it was closed. Its position is kept in Progs.ini\n"
+            "beside the program when that folder can be written, else in\n"
+            "$XDG_CONFIG_HOME/Tavrin/Progs.ini, where XDG_CONFIG_HOME defaults to\n"
+            "~/.config.\n"
+          : "The window reopens where it was closed. Its position is kept in\n"
+            "$XDG_CONFIG_HOME/Tavrin/Progs.ini, where XDG_CONFIG_HOME defaults to\n"
+            "~/.config.\n";
+  return std::string(R"(Usage: Tavrin [LOG]
 Shows a WSJT-X QSO log (wsjtx.log) in a grid and saves it as an ADIF file
 (wsjtx_log.adi) for logbooks and confirmation services.
 
@@ -39,11 +48,8 @@ Shows a WSJT-X QSO log (wsjtx.log) in a grid and saves it as an ADIF file
   -h, --help     show this help and exit
       --version  show the version and exit
 
-The window reopens where it was closed. Its position is kept in Progs.ini
-beside the program when that folder can be written, else in
-$XDG_CONFIG_HOME/Tavrin/Progs.ini, where XDG_CONFIG_HOME defaults to
-~/.config.
-
+)") + placement +
+         R"(
 Exit status: 0, or 2 on wrong usage.
 )";
 }

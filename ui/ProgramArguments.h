@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ProgsIniLocation.h"
+
 namespace tavrin::ui {
 
 // What the window program was asked at start: `Tavrin [LOG]`.
@@ -21,8 +23,8 @@ struct ProgramArguments {
 // whose name begins with "-" can be given.
 ProgramArguments ParseProgramArguments(const std::vector<std::string>& args);
 
-// The text of --help and of --version.
-std::string ProgramUsage();
+// The text of --help, which says where this build keeps Progs.ini, and of --version.
+std::string ProgramUsage(ProgsIniPlace place = BuiltProgsIniPlace());
 std::string ProgramVersion();
 
 }  // namespace tavrin::ui

@@ -21,7 +21,8 @@ TavrinApplication::TavrinApplication(int& argc, char** argv)
   InitTavrinResources();
   // No display name: Qt would append it to every caption the window system receives.
   setApplicationName(title_);
-  setDesktopFileName(QStringLiteral("tavrin"));
+  // The desktop entry's name, which lets a Wayland compositor find its icon and name.
+  setDesktopFileName(QStringLiteral("io.github.tavrin.Tavrin"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON")));
 }
 

@@ -174,7 +174,7 @@ void TForm1::ShowTitleRow() {
 
 void TForm1::FormCreate() {
   FormStorage1->SetIniFileName(
-      ProgsIniLocation(ToPath(QCoreApplication::applicationDirPath()),
+      ProgsIniLocation(BuiltProgsIniPlace(), ToPath(QCoreApplication::applicationDirPath()),
                        ConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))));
 }
 

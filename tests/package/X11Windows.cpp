@@ -3,6 +3,8 @@
 //   tavrin_x11_windows geometry ID  "x y width height" of that window
 //   tavrin_x11_windows close ID     asks that window to close, as a window manager's close
 //                                   button does (WM_DELETE_WINDOW)
+//   tavrin_x11_windows class ID     the class of that window (WM_CLASS), by which a desktop
+//                                   finds its entry (StartupWMClass)
 // Without a window manager the top-level windows are the root's own children.
 #include <cstdio>
 #include <cstdlib>
@@ -48,8 +50,8 @@ std::vector<Window> MappedTopLevels(xcb_connection_t* connection, xcb_window_t r
 int main(int argc, char** argv) {
   const std::string_view command = argc > 1 ? argv[1] : "";
   if (!(command == "list" && argc == 2) &&
-      !((command == "geometry" || command == "close") && argc == 3)) {
-    std::fprintf(stderr, "usage: %s list | geometry ID | close ID\n", argv[0]);
+      !((command == "geometry" || command == "close" || command == "class") && argc == 3)) {
+    std::fprintf(stderr, "usage: %s list | geometry ID | close ID | class ID\n", argv[0]);
     return 2;
   }
   int screen_number = 0;
@@ -82,6 +84,16 @@ int main(int argc, char** argv) {
         std::printf("%d %d %d %d\n", geometry->x, geometry->y, geometry->width, geometry->height);
       } else {
         status = 1;
+      }
+    } else if (command == "class") {
+      // Two strings, each ending in a null byte: the instance, then the class.
+      const std::string wm_class =
+          XcbProperty(connection, found->id, XCB_ATOM_WM_CLASS).value_or("");
+      const std::size_t end = wm_class.find('\0');
+      if (end == std::string::npos) {
+        status = 1;
+      } else {
+        std::printf("%s\n", wm_class.c_str() + end + 1);
       }
     } else {
       xcb_client_message_event_t message{};

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks of the Debian package, run by scripts/package.sh once it has built the package:
 #   check-package.sh CHECK DEB SOURCE_DIR X11_WINDOWS
-# CHECK is lintian, desktop-entry, contents or installed-copy. Without TAVRIN_CHECK_PACKAGE=1
+# CHECK is lintian, desktop-entry, appstream, contents or installed-copy. Without TAVRIN_CHECK_PACKAGE=1
 # the package may be missing or older than the build, so the check is skipped (77).
 set -euo pipefail
 check=$1
@@ -30,9 +30,15 @@ unpack() {
   dpkg-deb -x "$deb" "$root"
 }
 
+# The desktop entry and the AppStream metadata share the application's id.
+app_id=io.github.tavrin.Tavrin
+desktop_entry=usr/share/applications/$app_id.desktop
+metainfo=usr/share/metainfo/$app_id.metainfo.xml
+completion=usr/share/bash-completion/completions/tavrin-convert
+
 # The value of a key of the desktop entry's main group.
 entry_value() {
-  sed -n "s/^$1=//p" "$root/usr/share/applications/tavrin.desktop" | head -n 1
+  sed -n "s/^$1=//p" "$root/$desktop_entry" | head -n 1
 }
 
 check_lintian() {
@@ -45,14 +51,31 @@ check_lintian() {
 }
 
 check_desktop_entry() {
-  desktop-file-validate "$root/usr/share/applications/tavrin.desktop" ||
+  desktop-file-validate "$root/$desktop_entry" ||
     fail "desktop-file-validate refuses the entry"
   echo "desktop-file-validate accepts the entry"
 }
 
+# The metadata is valid and speaks of this package: its desktop entry, its programs, its
+# version as the newest release.
+check_appstream() {
+  appstreamcli validate --no-net "$root/$metainfo" || fail "appstreamcli refuses $metainfo"
+  local xml=$root/$metainfo value
+  value=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$xml")
+  [[ $value == "$app_id.desktop" && -f $root/usr/share/applications/$value ]] ||
+    fail "the launchable '$value' is not the packaged desktop entry"
+  for value in $(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "$xml"); do
+    [[ -x $root/usr/bin/$value ]] || fail "the metadata provides '$value', which is not packaged"
+  done
+  value=$(sed -n 's:.*<release version="\([^"]*\)".*:\1:p' "$xml" | head -n 1)
+  [[ $value == "$(dpkg-deb -f "$deb" Version)" ]] ||
+    fail "the newest release in the metadata is '$value', the package's version is not"
+  echo "appstreamcli accepts the metadata, which names this package's entry, programs and version"
+}
+
 check_contents() {
   local file
-  for file in usr/share/applications/tavrin.desktop \
+  for file in "$desktop_entry" "$metainfo" "$completion" \
     usr/share/icons/hicolor/scalable/apps/tavrin.svg \
     usr/share/icons/hicolor/256x256/apps/tavrin.png \
     usr/share/man/man1/Tavrin.1.gz usr/share/man/man1/tavrin-convert.1.gz \
@@ -91,6 +114,18 @@ check_contents() {
     done < <("$root/usr/bin/$program" --help | sed -E 's/^Usage: //; s/:$//; s/^ +//; s/ +/ /g')
   done
 
+  # The packaged program keeps Progs.ini in the settings home alone, and says so.
+  local where
+  for where in "Tavrin --help" "Tavrin.1"; do
+    if [[ $where == Tavrin.1 ]]; then
+      text=$(LC_ALL=C MANWIDTH=1000 man -l "$root/usr/share/man/man1/Tavrin.1.gz" 2>/dev/null)
+    else
+      text=$("$root/usr/bin/Tavrin" --help)
+    fi
+    [[ $text == *'$XDG_CONFIG_HOME/Tavrin/Progs.ini'* && $text != *beside* ]] ||
+      fail "$where does not say that Progs.ini is kept in the settings home alone"
+  done
+
   local field
   field=$(dpkg-deb -f "$deb" Section)
   [[ $field == hamradio ]] || fail "Section is '$field'"
@@ -98,11 +133,14 @@ check_contents() {
   for file in libqt6widgets6 libicu; do
     [[ $field == *"$file"* ]] || fail "Depends lacks $file: $field"
   done
+  "$source_dir/tests/package/completion-test.sh" "$root/$completion" "$root/usr/bin/tavrin-convert" ||
+    fail "the packaged completion"
   echo "every file is where the desktop expects it"
 }
 
-# The installed copy: its folder closed to the user, a log given as the argument, the window
-# closed as a window manager's close button does. Runs on an X server of its own.
+# The installed copy: its folder closed to the user, then open to it, a log given as the
+# argument, the window closed as a window manager's close button does. Runs on an X server of
+# its own.
 check_installed_copy() {
   local home=$scratch/home runtime=$scratch/runtime
   mkdir -p "$home"
@@ -177,6 +215,13 @@ installed_copy_on_display() {
 
   start "$SCRATCH/wsjtx.log"
   [[ $(windows) == Tavrin ]] || fail "a box opened with the log; windows: $(windows)"
+  # Under X the desktop finds the entry of a window by its class, the entry's name being the
+  # application's id.
+  local class wanted
+  class=$("$X11_WINDOWS" class "$main")
+  wanted=$(sed -n 's/^StartupWMClass=//p' "$ROOT/$desktop_entry")
+  [[ -n $class && $class == "$wanted" ]] ||
+    fail "the window's class '$class' is not the entry's StartupWMClass '$wanted'"
   close_and_wait
   [[ ! -e $ROOT/usr/bin/Progs.ini ]] || fail "Progs.ini went beside the program"
   grep -q '^NormPos=' "$ini" 2>/dev/null || fail "no placement saved in $ini"
@@ -190,6 +235,22 @@ installed_copy_on_display() {
   [[ $geometry == "100 50 600 450" ]] || fail "window at '$geometry', not at 100 50 600 450"
   close_and_wait
   echo "the next start read the placement from $ini"
+
+  # Run by the owner of its folder, as root runs an installed copy, it still keeps the file in
+  # the settings home: dpkg -r would leave a file beside the program behind.
+  chmod u+w "$ROOT/usr/bin"
+  [[ -w $ROOT/usr/bin ]] || fail "the program's folder cannot be written by its owner"
+  HOME=$SCRATCH/owner-home
+  RUNTIME=$SCRATCH/owner-runtime
+  ini=$HOME/.config/Tavrin/Progs.ini
+  mkdir "$HOME"
+  mkdir -m 700 "$RUNTIME"
+  as_user=()
+  start "$SCRATCH/wsjtx.log"
+  close_and_wait
+  [[ ! -e $ROOT/usr/bin/Progs.ini ]] || fail "Progs.ini went beside the program, which its owner ran"
+  grep -q '^NormPos=' "$ini" 2>/dev/null || fail "no placement saved in $ini"
+  echo "run by its folder's owner, it kept the placement in $ini"
 }
 
 if [[ $check == installed-copy-on-display ]]; then
@@ -201,6 +262,7 @@ unpack
 case $check in
   lintian) check_lintian ;;
   desktop-entry) check_desktop_entry ;;
+  appstream) check_appstream ;;
   contents) check_contents ;;
   installed-copy) check_installed_copy ;;
   *) fail "unknown check '$check'" ;;

@@ -11,10 +11,12 @@
 
 #include "FakeUserDialogs.h"
 #include "FormStorage.h"
+#include "ProgsIniLocation.h"
 #include "TavrinApplication.h"
 #include "TestRegistry.h"
 #include "Unit1.h"
 #include "UserDialogs.h"
+#include "support/Environment.h"
 #include "support/TempDir.h"
 #include "support/WorkArea.h"
 #include "text/CodePage.h"
@@ -37,11 +39,22 @@ class Form1StorageTest : public QObject {
   }
   void cleanup() { tavrin::ui::TavrinApplication::Instance()->SetDialogs(nullptr); }
 
-  void keepsItsFileBesideTheExecutable() {
-    TForm1 form(dialogs_, tavrin::CodePage::System());
-    const QString expected =
+  // The test program's folder can be written: a build run from where it was built keeps the
+  // file there, while one built for the package keeps it in the settings home all the same.
+  void keepsItsFileWhereItsBuildChose() {
+    TempDir dir;
+    const std::string config = (dir / "config").string();
+    const tavrin::test::ScopedEnvironment environment{{"XDG_CONFIG_HOME", config.c_str()}};
+    const TForm1 form(dialogs_, tavrin::CodePage::System());
+
+    const QString beside =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Progs.ini"));
-    QCOMPARE(QString::fromStdString(form.FormStorage1->IniFileName().string()), expected);
+    const QString in_config_home =
+        QString::fromStdString((dir / "config" / "Tavrin" / "Progs.ini").string());
+    const bool portable =
+        tavrin::BuiltProgsIniPlace() == tavrin::ProgsIniPlace::kBesideProgramWhenWritable;
+    QCOMPARE(QString::fromStdString(form.FormStorage1->IniFileName().string()),
+             portable ? beside : in_config_home);
   }
 
   void reopensAtTheRectangleItWasClosedAt() {
