@@ -134,8 +134,9 @@ compare() {
   local name=$1
   shift
   local ours theirs
-  ours=$("$dir/cli/tavrin-convert" "$@" -o - 2>/dev/null | sha256sum)
-  theirs=$("$host_convert" "$@" -o - 2>/dev/null | sha256sum)
+  # The ADIF, the messages and the exit status alike; a log may hold QSOs that fail.
+  ours=$({ "$dir/cli/tavrin-convert" "$@" -o - 2>&1; echo "exit $?"; } | sha256sum)
+  theirs=$({ "$host_convert" "$@" -o - 2>&1; echo "exit $?"; } | sha256sum)
   if [[ $ours == "$theirs" ]]; then
     same=$((same + 1))
   else
