@@ -290,7 +290,11 @@ void Qso(LineWriter& out, Random& random, std::int64_t clock) {
   out.Comma();
   Power(out, random);
   out.Comma();
-  Comment(out, random, mode, random.Between(-24, 20), random.Between(-24, 20));
+  // Drawn one at a time: the order in which a call's arguments are worked out differs between
+  // processors, and the log must not.
+  const int rcvd = random.Between(-24, 20);
+  const int sent = random.Between(-24, 20);
+  Comment(out, random, mode, sent, rcvd);
   out.Comma();
   Name(out, random);
   NewerFields(out, random, layout, band);

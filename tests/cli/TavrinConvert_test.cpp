@@ -1,6 +1,7 @@
 // Runs the built tavrin-convert as a user would, without a shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,12 +52,17 @@ class TavrinConvert : public testing::Test {
     fs::create_directories(root_ / "home");
   }
 
-  // Runs in the work folder with a plain C locale (UTF-8 here) and a home of its own.
+  // Runs in the work folder with a home of its own and a plain C locale (UTF-8 here) unless
+  // `env` names one. Each variable once: which of two a program sees is not the same
+  // everywhere (qemu-user passes the last).
   ProcessResult Run(std::vector<std::string> args, std::vector<std::string> env = {},
                     std::string input = "") {
     args.insert(args.begin(), TAVRIN_CONVERT_PATH);
     env.push_back("HOME=" + (root_ / "home").string());
-    env.push_back("LC_ALL=C");
+    if (std::none_of(env.begin(), env.end(),
+                     [](const std::string& entry) { return entry.starts_with("LC_ALL="); })) {
+      env.push_back("LC_ALL=C");
+    }
     test::ProcessOptions options;
     options.cwd = work_;
     options.env = std::move(env);

@@ -170,8 +170,12 @@ installed_copy_on_display() {
   # Starts Tavrin with the arguments and waits for its window (its id in `main`), and a little
   # longer for a log to load and for any box to open.
   start() {
+    # A package for another processor runs under qemu-user, which finds that processor's
+    # libraries and Qt plugins through these.
     "${as_user[@]}" env -i HOME="$HOME" XDG_RUNTIME_DIR="$RUNTIME" DISPLAY="$DISPLAY" \
-      LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$ROOT/usr/bin/Tavrin" "$@" 2>>"$SCRATCH/stderr" &
+      LANG=C.UTF-8 QT_QPA_PLATFORM=xcb ${QEMU_LD_PREFIX:+QEMU_LD_PREFIX="$QEMU_LD_PREFIX"} \
+      ${QT_PLUGIN_PATH:+QT_PLUGIN_PATH="$QT_PLUGIN_PATH"} \
+      "$ROOT/usr/bin/Tavrin" "$@" 2>>"$SCRATCH/stderr" &
     pid=$!
     main=""
     local tries

@@ -47,11 +47,12 @@ struct ProcessOptions {
 
 // `args[0]` is the program's path. The child starts from an empty environment, so that the
 // caller's locale, home and data folders never reach it; only the sanitizers' options are
-// passed on, so that an instrumented build checks the child as it checks the tests.
+// passed on, so that an instrumented build checks the child as it checks the tests, and the
+// folder in which qemu-user finds the libraries of a program built for another processor.
 inline ProcessResult RunProcess(const std::vector<std::string>& args,
                                 const ProcessOptions& options = {}) {
   std::vector<std::string> env = options.env;
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "QEMU_LD_PREFIX"}) {
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   }
   // Everything the child needs is made before the fork, so that it only calls system calls.

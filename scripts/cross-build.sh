@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Builds Tavrin for another processor, runs its tests there under qemu-user and makes its
+# Debian package, with the same checks as the build machine's own:
+#   scripts/cross-build.sh arm64      build-arm64/, build-arm64/tavrin_VERSION_arm64.deb
+# arm64 is a Raspberry Pi under Raspberry Pi OS (Debian 12). Debian's arm64 libraries are
+# unpacked into build-arm64/sysroot by a private apt, so the system's own packages are left as
+# they are; arm64 programs run through qemu-user, registered with binfmt_misc where the system
+# allows it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+case ${1:-} in
+  arm64) triplet=aarch64-linux-gnu qemu=qemu-aarch64 ;;
+  *)
+    echo "usage: scripts/cross-build.sh arm64" >&2
+    exit 2
+    ;;
+esac
+arch=$1
+dir=$root/build-$arch
+# The target's libraries, unpacked; TAVRIN_CROSS_CACHE keeps them in a folder of its own, open
+# to every user (the package's installed copy runs as nobody), across clean checkouts.
+cache=${TAVRIN_CROSS_CACHE:-$dir}
+sysroot=$cache/sysroot
+
+# The libraries the program and its tests link against, for the target.
+target_packages=(qt6-base-dev qt6-qpa-plugins libicu-dev libgtest-dev libgmock-dev libxcb1-dev
+  libxkbcommon-dev libgl-dev)
+
+scripts/install-deps.sh --full
+host_packages=("crossbuild-essential-$arch" qemu-user-static)
+missing=()
+for package in "${host_packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ $status == "install ok installed" ]] || missing+=("$package")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends --no-upgrade \
+    "${missing[@]}"
+fi
+
+# The build machine's own converter, which the target's must match byte for byte.
+host_convert=$root/build/cli/tavrin-convert
+if [[ ! -x $host_convert ]]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_BUILD_BENCH=OFF \
+    >/dev/null
+  cmake --build build --target tavrin-convert
+fi
+
+# A private apt for the target: its own lists, cache and an empty list of installed packages,
+# so that it fetches every library with its dependencies and installs nothing.
+make_sysroot() {
+  local apt=$cache/apt
+  mkdir -p "$apt"/state/lists/partial "$apt"/cache/archives/partial "$apt"/sources
+  : >"$apt/state/status"
+  cp /etc/apt/sources.list.d/*.sources "$apt/sources/" 2>/dev/null || true
+  [[ -f /etc/apt/sources.list ]] && cp /etc/apt/sources.list "$apt/sources/main.list"
+  cat >"$apt/apt.conf" <<EOF
+APT::Architecture "$arch";
+APT::Architectures { "$arch"; };
+APT::Install-Recommends "false";
+Dir::State "$apt/state";
+Dir::State::status "$apt/state/status";
+Dir::Cache "$apt/cache";
+Dir::Etc::SourceList "/dev/null";
+Dir::Etc::SourceParts "$apt/sources";
+Dir::Etc::Preferences "/dev/null";
+Dir::Etc::PreferencesParts "/dev/null";
+EOF
+  APT_CONFIG=$apt/apt.conf apt-get update -qq
+  APT_CONFIG=$apt/apt.conf apt-get install -qq -y --download-only "${target_packages[@]}"
+  rm -rf "$sysroot" "$cache/packages"
+  mkdir -p "$sysroot" "$cache/packages"
+  chmod 755 "$cache"
+  local deb name
+  for deb in "$apt"/cache/archives/*.deb; do
+    dpkg-deb -x "$deb" "$sysroot"
+    # Each package also on its own, with its control files: where dpkg-shlibdeps looks up
+    # which package holds a library, and from which version on.
+    name=$(dpkg-deb -f "$deb" Package)
+    dpkg-deb -x "$deb" "$cache/packages/$name"
+    dpkg-deb -e "$deb" "$cache/packages/$name/DEBIAN"
+  done
+  # Links that name a path from the root would leave the folder.
+  find "$sysroot" -type l -lname '/*' | while read -r link; do
+    ln -sfn "$sysroot$(readlink "$link")" "$link"
+  done
+  printf '%s\n' "${target_packages[@]}" >"$sysroot/.packages"
+}
+if ! cmp -s <(printf '%s\n' "${target_packages[@]}") "$sysroot/.packages" 2>/dev/null; then
+  echo "== unpacking Debian's $arch libraries into $sysroot"
+  make_sysroot
+fi
+
+# Programs for the target start by name, as the tests and help2man start them; qemu-user
+# finds the dynamic loader and the libraries under QEMU_LD_PREFIX.
+export QEMU_LD_PREFIX=$sysroot
+# Qt looks for its plugins where the target's system keeps them; here they are in the folder.
+export QT_PLUGIN_PATH=$sysroot/usr/lib/$triplet/qt6/plugins
+binfmt=/proc/sys/fs/binfmt_misc
+if [[ ! -e $binfmt/$qemu ]]; then
+  [[ -e $binfmt/register ]] || mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null || true
+  if [[ -w $binfmt/register && -f /usr/lib/binfmt.d/$qemu.conf ]]; then
+    cat "/usr/lib/binfmt.d/$qemu.conf" >"$binfmt/register" || true
+  fi
+fi
+if [[ ! -e $binfmt/$qemu ]]; then
+  echo "cannot register $qemu with binfmt_misc: $arch programs cannot be started by name" >&2
+  exit 1
+fi
+
+export PKG_CONFIG_SYSROOT_DIR=$sysroot
+export PKG_CONFIG_LIBDIR=$sysroot/usr/lib/$triplet/pkgconfig:$sysroot/usr/share/pkgconfig
+echo "== build ($dir)"
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$triplet.cmake" -DTAVRIN_SYSROOT="$sysroot" \
+  -DTAVRIN_BUILD_BENCH=ON >/dev/null
+cmake --build "$dir" --parallel "$(nproc)"
+
+echo "== suite under $qemu"
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" \
+  -LE 'hostile|package'
+
+echo "== the same ADIF as on the build machine"
+# Plain char is unsigned here and the SSE2 paths are absent, so the plain loops run: every
+# real log, in two code pages, and the generated 100 000 QSOs convert byte for byte as they
+# do on the build machine.
+corpus=${TAVRIN_CORPUS_DIR:-$root/../shared/corpus/wsjtx-logs}
+same=0
+different=0
+compare() {
+  local name=$1
+  shift
+  local ours theirs
+  # The ADIF, the messages and the exit status alike; a log may hold QSOs that fail.
+  ours=$({ "$dir/cli/tavrin-convert" "$@" -o - 2>&1; echo "exit $?"; } | sha256sum)
+  theirs=$({ "$host_convert" "$@" -o - 2>&1; echo "exit $?"; } | sha256sum)
+  if [[ $ours == "$theirs" ]]; then
+    same=$((same + 1))
+  else
+    echo "FAIL: $name converts otherwise on $arch" >&2
+    different=$((different + 1))
+  fi
+}
+for log in "$corpus"/*.log; do
+  [[ -f $log ]] || continue
+  for page in utf-8 windows-1252; do compare "$(basename "$log") ($page)" --codepage "$page" "$log"; done
+done
+"$dir/bench/tavrin-genlog" 100000 >"$dir/wsjtx-100000.log"
+golden=$("$dir/cli/tavrin-convert" --codepage utf-8 -o - "$dir/wsjtx-100000.log" 2>/dev/null |
+  sha256sum | cut -d' ' -f1)
+if [[ $golden == "$(cut -d' ' -f1 bench/golden.sha256)" ]]; then
+  same=$((same + 1))
+else
+  echo "FAIL: the generated 100000 QSOs convert otherwise on $arch" >&2
+  different=$((different + 1))
+fi
+echo "$same passed, $different failed"
+[[ $different -eq 0 ]]
+
+echo "== Debian package"
+# The package's dependencies come from the target's libraries and their symbols files.
+shlibdeps_args=()
+for package in "$cache"/packages/*; do shlibdeps_args+=("-S$package"); done
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/debian"
+printf 'Source: tavrin\n\nPackage: tavrin\nArchitecture: %s\n' "$arch" >"$scratch/debian/control"
+depends=$(cd "$scratch" && DEB_HOST_ARCH=$arch DEB_HOST_MULTIARCH=$triplet \
+  dpkg-shlibdeps -O "${shlibdeps_args[@]}" -e "$dir/cli/tavrin-convert" -e "$dir/ui/Tavrin" \
+  2>/dev/null | sed -n 's/^shlibs:Depends=//p')
+[[ -n $depends ]] || { echo "no dependencies found for the $arch package" >&2; exit 1; }
+rm -f "$dir"/tavrin_*.deb
+(cd "$dir" && cpack -G DEB -D CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF \
+  -D "CPACK_DEBIAN_PACKAGE_DEPENDS=$depends")
+TAVRIN_CHECK_PACKAGE=1 ctest --test-dir "$dir" --output-on-failure -L package
