@@ -116,7 +116,8 @@ export PKG_CONFIG_LIBDIR=$sysroot/usr/lib/$triplet/pkgconfig:$sysroot/usr/share/
 echo "== build ($dir)"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$triplet.cmake" -DTAVRIN_SYSROOT="$sysroot" \
-  -DTAVRIN_BUILD_BENCH=ON >/dev/null
+  -DTAVRIN_BUILD_BENCH=ON -DTAVRIN_PROGS_INI_IN_CONFIG_HOME=OFF \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"
 
 echo "== suite under $qemu"
@@ -161,6 +162,9 @@ echo "$same passed, $different failed"
 [[ $different -eq 0 ]]
 
 echo "== Debian package"
+# An installed copy keeps Progs.ini in the settings home, as scripts/package.sh builds it.
+cmake -S . -B "$dir" -DTAVRIN_PROGS_INI_IN_CONFIG_HOME=ON >/dev/null
+cmake --build "$dir" --parallel "$(nproc)"
 # The package's dependencies come from the target's libraries and their symbols files.
 shlibdeps_args=()
 for package in "$cache"/packages/*; do shlibdeps_args+=("-S$package"); done
