@@ -208,7 +208,8 @@ std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& cod
     reader = OpenLog(options, code_page, input_fd);
     LogQsos source(*reader);
     const int qsos =
-        ExportAdif(source, CurrentLocaleSettings(), code_page, sink, nullptr, Station(options));
+        ExportAdif(source, CurrentLocaleSettings(), code_page, sink, nullptr, Station(options),
+                   options.wsjtx_layout ? RecordLayout::kWsjtx : RecordLayout::kCompact);
     NoteLegacyLines(options.log, reader.get(), messages);
     NoteShiftedLines(options.log, source.ShiftedLines(), messages);
     return qsos;

@@ -92,9 +92,11 @@ void ParseLongOption(const std::vector<std::string>& args, std::size_t& i,
     options.station_callsign = StationCallsign(name, TakeValue(args, i, name, attached));
   } else if (name == "--my-gridsquare") {
     options.my_gridsquare = MyGridsquare(name, TakeValue(args, i, name, attached));
-  } else if (name == "--check" || name == "--help" || name == "--version") {
+  } else if (name == "--check" || name == "--wsjtx-layout" || name == "--help" ||
+             name == "--version") {
     if (attached != nullptr) throw UsageError("option '" + name + "' takes no argument");
     if (name == "--check") options.check = true;
+    if (name == "--wsjtx-layout") options.wsjtx_layout = true;
     if (name == "--help") options.help = true;
     if (name == "--version") options.version = true;
   } else {
@@ -160,6 +162,10 @@ Save does in Tavrin. Nothing is written unless every QSO converts.
       --my-gridsquare GRID
                        add MY_GRIDSQUARE GRID, the station's Maidenhead
                        locator (such as JO31 or JO31hi), to every record
+      --wsjtx-layout   lay out each record as WSJT-X lays out its own ADIF
+                       file, a blank after each value, the fields the same;
+                       for logbooks that lose the field after an empty one
+                       (pyqso among them)
   -h, --help           show this help and exit
   -V, --version        show the version and exit
 

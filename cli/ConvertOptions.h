@@ -15,6 +15,7 @@ struct ConvertOptions {
   std::string station_callsign;          // put on every record when not empty
   std::string my_gridsquare;             // put on every record when not empty
   bool check = false;                    // convert every row, write nothing
+  bool wsjtx_layout = false;             // a blank after each value, as WSJT-X writes
   bool help = false;
   bool version = false;
 

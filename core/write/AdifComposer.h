@@ -19,6 +19,10 @@ struct StationFields {
   Text gridsquare;  // MY_GRIDSQUARE
 };
 
+// How a record's fields stand on its line: one right after another, or as WSJT-X lays out its
+// own ADIF file, a blank after each value, which some logbooks need to find every field.
+enum class RecordLayout { kCompact, kWsjtx };
+
 // Composes an ADIF file a record at a time into a ByteSink: the byte-order mark where the code
 // page is UTF-8, the header lines "WSJT-X ADIF Export" and "<eoh>", then one line per record,
 // every line ending with CR LF, all encoded in the code page as it is written. The station's
@@ -27,7 +31,7 @@ class AdifComposer {
  public:
   // Writes the header.
   AdifComposer(const LocaleSettings& locale, const CodePage& code_page, ByteSink& sink,
-               StationFields station = {});
+               StationFields station = {}, RecordLayout layout = RecordLayout::kCompact);
 
   // Adds the record of a QSO. Throws the ConversionError of the first field that fails, with
   // `row` set, and then adds nothing.
@@ -39,6 +43,7 @@ class AdifComposer {
  private:
   const LocaleSettings& locale_;
   const StationFields station_;
+  const RecordLayout layout_;
   EncodingSink out_;
 };
 

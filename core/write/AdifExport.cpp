@@ -5,9 +5,9 @@
 namespace tavrin {
 
 int ExportAdif(QsoSource& qsos, const LocaleSettings& locale, const CodePage& code_page,
-               ByteSink& sink, std::vector<ConversionError>* failures,
-               const StationFields& station) {
-  AdifComposer composer(locale, code_page, sink, station);
+               ByteSink& sink, std::vector<ConversionError>* failures, const StationFields& station,
+               RecordLayout layout) {
+  AdifComposer composer(locale, code_page, sink, station, layout);
   std::optional<ConversionError> first_failure;
   bool any_text = false;
   int row = 0;

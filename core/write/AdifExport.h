@@ -19,9 +19,10 @@ namespace tavrin {
 //   - the ConversionError of the first QSO that fails, with its row and line;
 //   - the Error of the sink.
 // With `failures`, every QSO that fails goes there instead of being thrown, and the others
-// are still written. The station's fields go on every record. Returns the number of QSOs.
+// are still written. The station's fields go on every record, each record in `layout`.
+// Returns the number of QSOs.
 int ExportAdif(QsoSource& qsos, const LocaleSettings& locale, const CodePage& code_page,
                ByteSink& sink, std::vector<ConversionError>* failures = nullptr,
-               const StationFields& station = {});
+               const StationFields& station = {}, RecordLayout layout = RecordLayout::kCompact);
 
 }  // namespace tavrin

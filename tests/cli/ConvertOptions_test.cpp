@@ -30,6 +30,8 @@ TEST(ConvertOptions, ReadsEveryFormOfTheOptions) {
   // Naming the default output is what allows it to be replaced.
   ConvertOptions named_default = Options(kDefaultLog, "wsjtx_log.adi");
   named_default.output_named = true;
+  ConvertOptions wsjtx_layout = Options("x", "wsjtx_log.adi");
+  wsjtx_layout.wsjtx_layout = true;
   ConvertOptions version;
   version.log = kDefaultLog;
   version.version = true;
@@ -47,6 +49,7 @@ TEST(ConvertOptions, ReadsEveryFormOfTheOptions) {
       {{"--codepage", "windows-1252", "x"}, Options("x", "wsjtx_log.adi", "windows-1252")},
       {{"--codepage=utf-8"}, Options(kDefaultLog, "wsjtx_log.adi", "utf-8")},
       {{"--check", "x"}, Options("x", "wsjtx_log.adi", "", true)},
+      {{"--wsjtx-layout", "x"}, wsjtx_layout},
       {{"-", "-o", "-"}, Options("-", "-")},
       {{"-o", "--check"}, Options(kDefaultLog, "--check")},
       {{"--", "-o"}, Options("-o", "wsjtx_log.adi")},
@@ -75,6 +78,7 @@ TEST(ConvertOptions, RejectsWrongUsage) {
       {{"a.log", "b.log"}, "more than one log given: 'b.log'"},
       {{"-", "-"}, "more than one log given: '-'"},
       {{"--check=yes"}, "option '--check' takes no argument"},
+      {{"--wsjtx-layout=yes"}, "option '--wsjtx-layout' takes no argument"},
   };
   for (const auto& c : cases) {
     try {

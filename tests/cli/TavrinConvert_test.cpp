@@ -212,6 +212,19 @@ TEST_F(TavrinConvert, TheNoteNamesTheFirstFiveLines) {
             "comma inside a comment, name or power may have shifted them.\n");
 }
 
+// --wsjtx-layout writes the same records, each as WSJT-X lays out its own file.
+TEST_F(TavrinConvert, TheWsjtxLayoutIsTheCoresOwn) {
+  test::WriteBytes(root_ / "wsjtx.log", kLog);
+  QsoTable table;
+  LoadLog(root_ / "wsjtx.log", table, CodePage("utf-8"));
+  const std::string wsjtx =
+      test::AdifOf(table, CodePage("utf-8"), LocaleSettings(), {}, RecordLayout::kWsjtx);
+  ASSERT_NE(wsjtx, ExpectedAdif(root_ / "wsjtx.log", CodePage("utf-8")));
+  const ProcessResult result = Run({"--wsjtx-layout", "-o", "-", "../wsjtx.log"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, wsjtx);
+}
+
 TEST_F(TavrinConvert, TheCodePageNamedReplacesTheSystemsForReadingAndWriting) {
   // "Grüße" in Windows-1252 bytes; as UTF-8 it would be ill-formed.
   const std::string log =

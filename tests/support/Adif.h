@@ -28,10 +28,11 @@ class StringSink : public ByteSink {
 // The ADIF file of a table's data rows, as Save writes it. Throws as ExportAdif does.
 inline std::string AdifOf(const QsoTable& table, const CodePage& code_page = CodePage("utf-8"),
                           const LocaleSettings& locale = LocaleSettings(),
-                          const StationFields& station = {}) {
+                          const StationFields& station = {},
+                          RecordLayout layout = RecordLayout::kCompact) {
   StringSink sink;
   TableQsos qsos(table);
-  ExportAdif(qsos, locale, code_page, sink, nullptr, station);
+  ExportAdif(qsos, locale, code_page, sink, nullptr, station, layout);
   return sink.bytes();
 }
 
