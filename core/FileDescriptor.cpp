@@ -34,48 +34,27 @@ bool FileDescriptor::Close() noexcept {
 }
 
 FileDescriptor OpenFile(const std::filesystem::path& file, int flags, mode_t mode) {
-  int fd = -1;
-  do {
-    fd = ::open(file.c_str(), flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
-  return FileDescriptor(fd);
+  return FileDescriptor(
+      RetryInterrupted([&] { return ::open(file.c_str(), flags | O_CLOEXEC, mode); }));
 }
 
 bool WaitFor(int fd, short events) {
   pollfd entry{fd, events, 0};
-  int ready;
-  do {
-    ready = ::poll(&entry, 1, -1);
-  } while (ready < 0 && errno == EINTR);
-  return ready > 0;
+  return RetryInterrupted([&] { return ::poll(&entry, 1, -1); }) > 0;
 }
 
 bool NotReady(int error_number) { return error_number == EAGAIN || error_number == EWOULDBLOCK; }
 
 ssize_t SystemWrite(int fd, const void* data, std::size_t size) {
-  for (;;) {
-    const ssize_t stored = ::write(fd, data, size);
-    if (stored >= 0) return stored;
-    if (errno == EINTR) continue;
-    if (!NotReady(errno) || !WaitFor(fd, POLLOUT)) return -1;
-  }
+  return RetryUntilReady(fd, POLLOUT, [&] { return ::write(fd, data, size); });
 }
 
 ssize_t SystemRead(int fd, void* data, std::size_t size) {
-  for (;;) {
-    const ssize_t got = ::read(fd, data, size);
-    if (got >= 0) return got;
-    if (errno == EINTR) continue;
-    if (!NotReady(errno) || !WaitFor(fd, POLLIN)) return -1;
-  }
+  return RetryUntilReady(fd, POLLIN, [&] { return ::read(fd, data, size); });
 }
 
 bool SyncFile(int fd) {
-  int result;
-  do {
-    result = ::fsync(fd);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
+  return RetryInterrupted([&] { return ::fsync(fd); }) == 0;
 }
 
 void WriteAll(int fd, std::string_view bytes, const WriteFunction& write) {

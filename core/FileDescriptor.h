@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -50,6 +51,26 @@ bool NotReady(int error_number);
 
 // Waits until `fd` is ready for `events` (poll's POLLIN, POLLOUT); false when polling fails.
 bool WaitFor(int fd, short events);
+
+// Calls a system call again for as long as it fails because a signal interrupted it; returns
+// its last result, negative with errno set when it failed.
+template <class Call>
+auto RetryInterrupted(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+// As RetryInterrupted, and waits while the non-blocking `fd` it reads or writes is not ready
+// for `events`.
+template <class Call>
+auto RetryUntilReady(int fd, short events, Call call) {
+  for (;;) {
+    const auto result = RetryInterrupted(call);
+    if (result >= 0 || !NotReady(errno) || !WaitFor(fd, events)) return result;
+  }
+}
 
 // ::read, retried and waited for as SystemWrite is.
 ssize_t SystemRead(int fd, void* data, std::size_t size);

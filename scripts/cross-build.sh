@@ -28,18 +28,7 @@ sysroot=$cache/sysroot
 target_packages=(qt6-base-dev qt6-qpa-plugins libicu-dev libgtest-dev libgmock-dev libxcb1-dev
   libxkbcommon-dev libgl-dev)
 
-scripts/install-deps.sh --full
-host_packages=("crossbuild-essential-$arch" qemu-user-static)
-missing=()
-for package in "${host_packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ $status == "install ok installed" ]] || missing+=("$package")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-  echo "Installing: ${missing[*]}"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends --no-upgrade \
-    "${missing[@]}"
-fi
+scripts/install-deps.sh --cross
 
 # The build machine's own converter, which the target's must match byte for byte.
 host_convert=$root/build/cli/tavrin-convert

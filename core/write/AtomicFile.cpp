@@ -64,6 +64,18 @@ fs::path NeighbourName(const fs::path& target) {
   return FolderOf(target) / ("." + name + "." + RandomSuffix() + ".tmp");
 }
 
+// Tries `make` on fresh hidden neighbours of `target` until one is not taken yet. Returns the
+// name it succeeded with, or an empty path with errno set.
+template <class Make>
+fs::path OnFreshNeighbour(const fs::path& target, Make make) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path name = NeighbourName(target);
+    if (make(name)) return name;
+    if (errno != EEXIST) break;
+  }
+  return {};
+}
+
 // The disk is asked to start writing the new file every this many bytes, so that most of it is
 // on disk by the time the commit flushes it.
 constexpr off_t kWriteBehindBytes = off_t{8} << 20;
@@ -84,21 +96,12 @@ int LinkUnnamed(int fd, const fs::path& path) {
   return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
 }
 
-// ::rename, retried while a signal interrupts it.
-int Rename(const fs::path& from, const fs::path& to) {
-  int result;
-  do {
-    result = rename(from.c_str(), to.c_str());
-  } while (result != 0 && errno == EINTR);
-  return result;
-}
-
 // Keeps every byte of an open file in `copy`. Throws "Cannot read file ...".
 void CopyContent(int fd, off_t size, Spool& copy, const fs::path& shown) {
   std::string buffer(std::size_t{1} << 16, '\0');
   for (off_t offset = 0; offset < size;) {
-    const ssize_t got = pread(fd, buffer.data(), buffer.size(), offset);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got =
+        RetryInterrupted([&] { return pread(fd, buffer.data(), buffer.size(), offset); });
     if (got <= 0) throw FileError("Cannot read file", shown, got < 0 ? errno : EIO);
     copy.Write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     offset += got;
@@ -109,10 +112,7 @@ void CopyContent(int fd, off_t size, Spool& copy, const fs::path& shown) {
 // cannot reserve room is written all the same: the old content can still be put back.
 void ReserveRoom(int fd, off_t size) {
   if (size == 0) return;
-  int result;
-  do {
-    result = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size);
-  } while (result != 0 && errno == EINTR);
+  const int result = RetryInterrupted([&] { return fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size); });
   if (result != 0 && errno != EOPNOTSUPP) throw StreamWriteError(errno);
 }
 
@@ -151,16 +151,11 @@ struct AtomicFile::Temporary {
 
   // A hidden neighbour, where the file system has no unnamed files.
   void OpenNamed(const fs::path& target) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      name = NeighbourName(target);
-      fd = OpenFile(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
-      if (fd.valid() || errno != EEXIST) break;
-    }
-    if (fd.valid()) {
-      watch.emplace(name);
-    } else {
-      name.clear();
-    }
+    name = OnFreshNeighbour(target, [this](const fs::path& fresh) {
+      fd = OpenFile(fresh, O_WRONLY | O_CREAT | O_EXCL, 0666);
+      return fd.valid();
+    });
+    if (!name.empty()) watch.emplace(name);
   }
 
   // The file has its place: nothing to remove any more.
@@ -272,27 +267,21 @@ void AtomicFile::PlaceReplacement() {
   Temporary& temporary = *temporary_;
   const bool keep = existing_ == Existing::kKeep;
   if (temporary.name.empty()) {
-    fs::path name = keep ? target_ : NeighbourName(target_);
-    int linked = LinkUnnamed(temporary.fd.get(), name);
-    for (int attempt = 0; linked != 0 && errno == EEXIST && !keep && attempt < 100; ++attempt) {
-      name = NeighbourName(target_);
-      linked = LinkUnnamed(temporary.fd.get(), name);
-    }
-    if (linked != 0) throw CannotCreate(shown_, errno);
+    const int fd = temporary.fd.get();
     if (keep) {
-      temporary.fd.Close();
-      return;
+      if (LinkUnnamed(fd, target_) != 0) throw CannotCreate(shown_, errno);
+      return;  // closed with the temporary
     }
-    temporary.name = name;
+    temporary.name = OnFreshNeighbour(
+        target_, [fd](const fs::path& fresh) { return LinkUnnamed(fd, fresh) == 0; });
+    if (temporary.name.empty()) throw CannotCreate(shown_, errno);
   }
   if (!temporary.fd.Close()) throw StreamWriteError(errno);
-  if (keep) {
-    if (link(temporary.name.c_str(), target_.c_str()) != 0) throw CannotCreate(shown_, errno);
-  } else if (Rename(temporary.name, target_) != 0) {
-    throw CannotCreate(shown_, errno);
-  } else {
-    temporary.Placed();
-  }
+  const char* from = temporary.name.c_str();
+  const int placed = keep ? link(from, target_.c_str())
+                          : RetryInterrupted([&] { return rename(from, target_.c_str()); });
+  if (placed != 0) throw CannotCreate(shown_, errno);
+  if (!keep) temporary.Placed();
 }
 
 // Devices and pipes are written as they are: replacing them would replace the device node.

@@ -62,10 +62,9 @@ void Spool::Spill() {
 bool Spool::SendTo(int fd) const {
   off_t offset = 0;
   while (static_cast<std::size_t>(offset) < size_) {
-    const ssize_t sent =
-        ::sendfile(fd, file_.get(), &offset, size_ - static_cast<std::size_t>(offset));
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent < 0 && NotReady(errno) && WaitFor(fd, POLLOUT)) continue;
+    const ssize_t sent = RetryUntilReady(fd, POLLOUT, [&] {
+      return ::sendfile(fd, file_.get(), &offset, size_ - static_cast<std::size_t>(offset));
+    });
     if (sent < 0 && offset == 0 && (errno == EINVAL || errno == ENOSYS)) return false;
     if (sent <= 0) throw StreamWriteError(sent < 0 ? errno : 0);
   }
@@ -81,8 +80,8 @@ void Spool::CopyTo(ByteSink& sink) const {
   const auto buffer = std::make_unique<char[]>(kCopyBytes);
   off_t offset = 0;
   for (;;) {
-    const ssize_t got = ::pread(file_.get(), buffer.get(), kCopyBytes, offset);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got =
+        RetryInterrupted([&] { return ::pread(file_.get(), buffer.get(), kCopyBytes, offset); });
     if (got < 0) throw StreamWriteError(errno);
     if (got == 0) break;
     sink.Write(std::string_view(buffer.get(), static_cast<std::size_t>(got)));

@@ -293,9 +293,7 @@ TEST(ConverterFaults, AFullDiskLeavesTheExistingOutputAsItWas) {
     GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and mount rights); "
                     "AFullDiskThroughTheWriterSeamLeavesTheFileAsItWas covers the fault";
   }
-  std::string log_text;
-  for (int i = 0; i < 2000; ++i) log_text += kLine;  // about 400 kB of ADIF, far above 64 kB
-  WriteBytes(dir / "wsjtx.log", log_text);
+  WriteBytes(dir / "wsjtx.log", Lines(2000));  // about 400 kB of ADIF, far above 64 kB
   const std::string old_output(20000, 'x');
   WriteBytes(disk / "wsjtx_log.adi", old_output);
 
