@@ -50,7 +50,7 @@ std::size_t FindComma(TextView line, std::size_t pos) {
 
 }  // namespace
 
-TextView LogLineSplitter::UnquotedField(TextView line, std::size_t& pos) {
+TextView LogLineSplitter::Field(TextView line, std::size_t& pos) {
   const std::size_t start = pos;
   pos = FindComma(line, start);
   std::size_t end = pos;
@@ -58,39 +58,11 @@ TextView LogLineSplitter::UnquotedField(TextView line, std::size_t& pos) {
   return line.substr(start, end - start);
 }
 
-TextView LogLineSplitter::QuotedField(TextView line, std::size_t& pos) {
-  const std::size_t start = ++pos;
-  bool doubled = false;
-  while (pos < line.size()) {
-    if (line[pos] != u'"') {
-      ++pos;
-    } else if (pos + 1 < line.size() && line[pos + 1] == u'"') {
-      doubled = true;
-      pos += 2;
-    } else {
-      break;  // the closing quote
-    }
-  }
-  const TextView raw = line.substr(start, pos - start);
-  if (pos < line.size()) ++pos;  // past the closing quote; without one the line is used up
-  if (!doubled) return raw;
-  // Every quote inside `raw` is the first of a pair. collapsed_ was reserved to the line's
-  // length, so appending never moves the fields already taken from it.
-  const std::size_t begin = collapsed_.size();
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    collapsed_.push_back(raw[i]);
-    if (raw[i] == u'"') ++i;
-  }
-  return TextView(collapsed_).substr(begin);
-}
-
 const std::vector<TextView>& LogLineSplitter::Split(TextView line) {
   fields_.clear();
-  collapsed_.clear();
-  collapsed_.reserve(line.size());
   std::size_t pos = PassOverBlanks(line, 0);
   while (pos < line.size()) {
-    fields_.push_back(line[pos] == u'"' ? QuotedField(line, pos) : UnquotedField(line, pos));
+    fields_.push_back(Field(line, pos));
     pos = PassOverBlanks(line, pos);
     if (pos < line.size() && line[pos] == u',') {
       pos = PassOver(line, pos);

@@ -6,25 +6,23 @@
 
 namespace tavrin {
 
-// Splits log lines into fields. Only commas separate fields; an unquoted field runs from its
-// first non-blank code unit to the next comma, its trailing blanks dropped. A field that
-// starts with a quote runs to the closing quote, doubled quotes standing for one. A blank is
-// any code unit from U+0001 to U+0020; passing over a blank or a comma also passes over a low
-// surrogate and the non-spacing marks that directly follow it.
+// Splits log lines into fields. Only commas separate fields: a field runs from its first
+// non-blank code unit to the next comma, its trailing blanks dropped. WSJT-X writes what the
+// operator typed and quotes nothing, so a double quote is a character like any other. A blank
+// is any code unit from U+0001 to U+0020; passing over a blank or a comma also passes over a
+// low surrogate and the non-spacing marks that directly follow it.
 //
-// One splitter reused for many lines allocates nothing once it has seen the longest line.
+// One splitter reused for many lines allocates nothing once it has seen the most fields.
 class LogLineSplitter {
  public:
-  // The fields of `line`, as views into `line` or into the splitter (quoted fields with
-  // doubled quotes). They stay valid until the next call and while `line` lives.
+  // The fields of `line`, as views into `line`. They stay valid until the next call and while
+  // `line` lives.
   const std::vector<TextView>& Split(TextView line);
 
  private:
-  TextView QuotedField(TextView line, std::size_t& pos);
-  static TextView UnquotedField(TextView line, std::size_t& pos);
+  static TextView Field(TextView line, std::size_t& pos);
 
   std::vector<TextView> fields_;
-  Text collapsed_;  // quoted fields with their doubled quotes made single
 };
 
 }  // namespace tavrin

@@ -88,37 +88,22 @@ TEST(LogLineSplitter, PassingOverSkipsLowSurrogatesAndNonSpacingMarks) {
       {u"x,\u0300y", {u"x", u"y"}},
       {u"x,\u00B4y", {u"x", u"\u00B4y"}},  // a spacing accent is no mark
       {u"x,\u0903y", {u"x", u"\u0903y"}},  // a spacing combining mark (Mc) neither
-      {u"\"x\" \u0301y", {u"x", u"y"}},
+      {u"\"x\" \u0301y", {u"\"x\" \u0301y"}},
   });
 }
 
-TEST(LogLineSplitter, QuotedFields) {
+// WSJT-X quotes nothing: a quote typed into a comment or name stays where it was typed, and
+// only the commas decide where fields end.
+TEST(LogLineSplitter, QuotesAreOrdinaryCharacters) {
   ExpectSplits({
-      {u"\"x y\",z", {u"x y", u"z"}},
-      {u"\"x,y\"", {u"x,y"}},
-      {u"\"x\"\"y\"", {u"x\"y"}},
-      {u"\"\"", {u""}},
-      {u"\"\"\"\"", {u"\""}},
-      {u"\"xy\"zw,v", {u"xy", u"zw", u"v"}},
+      {u"x,\"73\" tnx,Bob", {u"x", u"\"73\" tnx", u"Bob"}},
+      {u"\"QSL via buro,Bob,EME", {u"\"QSL via buro", u"Bob", u"EME"}},
+      {u"\"x,y\"", {u"\"x", u"y\""}},
+      {u"\"\"", {u"\"\""}},
+      {u"\"x\"\"y\"", {u"\"x\"\"y\""}},
       {u"xy\"zw", {u"xy\"zw"}},
-      {u"x,y\"z,w", {u"x", u"y\"z", u"w"}},
-      {u"\"x\" y", {u"x", u"y"}},
-      {u"\"x\" , y", {u"x", u"y"}},
-      {u"\"x\",", {u"x", u""}},
-      {u"  \"x\"  ", {u"x"}},
-      {u"\" x \",\"\"\"a\"\",b\"", {u" x ", u"\"a\",b"}},
-      {u"\"a\"\"b\",\"c\"\"d\"", {u"a\"b", u"c\"d"}},
-  });
-}
-
-TEST(LogLineSplitter, UnterminatedQuoteRunsToTheEndOfTheLine) {
-  ExpectSplits({
-      {u"\"ab", {u"ab"}},  // two characters stay as they are
-      {u"\"a", {u"a"}},
-      {u"\"", {u""}},
-      {u"x,\"a\"\"b", {u"x", u"a\"b"}},
-      {u"\"a,b  ", {u"a,b  "}},
-      {u"\"x\"\",y", {u"x\",y"}},
+      {u"  \"x\"  ,\"", {u"\"x\"", u"\""}},
+      {u"\" x \",", {u"\" x \"", u""}},
   });
 }
 
