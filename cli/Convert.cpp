@@ -13,8 +13,11 @@
 
 #include "Error.h"
 #include "FileError.h"
+#include "FileIdentity.h"
 #include "FullStop.h"
 #include "convert/LocaleSettings.h"
+#include "convert/LogbookChecks.h"
+#include "read/DamageNotes.h"
 #include "read/LogLineReader.h"
 #include "read/LogQsos.h"
 #include "text/CodePage.h"
@@ -94,13 +97,14 @@ std::unique_ptr<LogLineReader> OpenLog(const ConvertOptions& options, const Code
   return std::make_unique<LogLineReader>(std::move(input), u"standard input", code_page);
 }
 
-// Says once how many lines of the log were not UTF-8 and so were read in the legacy code page.
-void NoteLegacyLines(const std::string& log, const LogLineReader* reader, Messages& messages) {
-  if (reader == nullptr || reader->LegacyLines() == 0) return;
-  const std::size_t lines = reader->LegacyLines();
-  messages.Say(Utf8ToUtf16(ShownInput(log) + ": " + std::to_string(lines) +
-                           (lines == 1 ? " line is" : " lines are") + " not UTF-8; read as " +
-                           reader->LegacyCodePage()));
+// Says once which lines of the log were not UTF-8, and so were read by the fallback, and which
+// held NUL bytes, which were left out.
+void NoteDamagedLines(const std::string& log, const LogLineReader* reader, Messages& messages) {
+  if (reader == nullptr) return;
+  for (const Text& note : {NotUtf8LinesSummary(reader->DamagedLines(), reader->NotUtf8ReadAs()),
+                           NulLinesSummary(reader->DamagedLines())}) {
+    if (!note.empty()) messages.SayAt(log, 0, note);
+  }
 }
 
 std::string QsoCount(std::size_t qsos) {
@@ -113,25 +117,38 @@ constexpr char16_t kShiftCause[] = u"a comma inside a comment, name or power may
 void NoteShiftedLines(const std::string& log, const std::vector<ShiftedLine>& shifted,
                       Messages& messages) {
   if (shifted.empty()) return;
-  constexpr std::size_t kLinesShown = 5;
-  std::string text = QsoCount(shifted.size()) + (shifted.size() == 1 ? " has" : " have") +
-                     " more fields than WSJT-X writes (line" + (shifted.size() == 1 ? " " : "s ");
-  for (std::size_t i = 0; i < shifted.size() && i < kLinesShown; ++i) {
-    text += (i == 0 ? "" : ", ") + std::to_string(shifted[i].line);
-  }
-  if (shifted.size() > kLinesShown) {
-    text += " and " + std::to_string(shifted.size() - kLinesShown) + " more";
-  }
-  messages.SayAt(log, 0, Utf8ToUtf16(text + "); ") + kShiftCause + u" them");
+  std::vector<int> lines;
+  for (const ShiftedLine& line : shifted) lines.push_back(line.line);
+  const std::string text = QsoCount(shifted.size()) + (shifted.size() == 1 ? " has" : " have") +
+                           " more fields than WSJT-X writes (";
+  messages.SayAt(log, 0, Utf8ToUtf16(text) + LinesText(lines) + u"); " + kShiftCause + u" them");
 }
 
-void SayShiftedLine(const std::string& log, const ShiftedLine& shifted, Messages& messages) {
-  const Text what =
-      shifted.sign == ShiftSign::kPropagationMode
-          ? u"the PROP_MODE field holds no propagation mode; " + Text(kShiftCause) + u" the fields"
-          : Utf8ToUtf16(std::to_string(shifted.fields)) + u" fields, more than WSJT-X writes; " +
-                kShiftCause + u" them";
-  messages.SayAt(log, shifted.line, what);
+// The lines of the QSOs that have notes, each once.
+std::vector<int> LinesOfNotes(const std::vector<LogbookNote>& notes) {
+  std::vector<int> lines;
+  for (const LogbookNote& note : notes) {
+    if (lines.empty() || lines.back() != note.line) lines.push_back(note.line);
+  }
+  return lines;
+}
+
+// Says once, after a conversion, how many QSOs hold values that logbooks may refuse.
+void NoteLogbookRefusals(const std::string& log, const std::vector<LogbookNote>& notes,
+                         Messages& messages) {
+  if (notes.empty()) return;
+  const std::vector<int> lines = LinesOfNotes(notes);
+  const std::string text = QsoCount(lines.size()) + (lines.size() == 1 ? " holds" : " hold") +
+                           " values that logbooks may refuse (";
+  messages.SayAt(log, 0, Utf8ToUtf16(text) + LinesText(lines) + u"); --check names them");
+}
+
+Text ShiftedLineText(const ShiftedLine& shifted) {
+  return shifted.sign == ShiftSign::kPropagationMode
+             ? u"the PROP_MODE field holds no propagation mode; " + Text(kShiftCause) +
+                   u" the fields"
+             : Utf8ToUtf16(std::to_string(shifted.fields)) + u" fields, more than WSJT-X writes; " +
+                   kShiftCause + u" them";
 }
 
 // True when none of the first QSOs converts, as for a file that is no QSO log at all.
@@ -143,51 +160,90 @@ bool NoneOfTheFirstConverts(const std::vector<ConversionError>& failures, int qs
   return first > 0 && failed == first;
 }
 
-// Lists every QSO that fails and every line whose fields may have shifted, in the order of the
-// log, then sums up; writes nothing.
+// A note of --check about one line; the notes of a line are said in the order of `rank`.
+struct LineNote {
+  int line;
+  int rank;
+  Text text;
+};
+
+// Every note about the log's lines, in the order of the log: damaged lines, QSOs that fail or
+// whose fields may have shifted (a line that fails is listed once, for its failure) and values
+// that logbooks may refuse. Counts in `shifted_only` the lines that only may have shifted.
+std::vector<LineNote> NotesByLine(const LogLineReader& reader,
+                                  const std::vector<ConversionError>& failures,
+                                  const std::vector<ShiftedLine>& shifted,
+                                  const std::vector<LogbookNote>& refusals,
+                                  std::size_t& shifted_only) {
+  std::vector<LineNote> notes;
+  for (const DamagedLine& damaged : reader.DamagedLines()) {
+    if (damaged.nuls > 0) notes.push_back({damaged.line, 0, NulLineNote(damaged)});
+    if (damaged.not_utf8)
+      notes.push_back({damaged.line, 1, NotUtf8LineNote(reader.NotUtf8ReadAs())});
+  }
+  std::size_t next_failure = 0;
+  for (const ConversionError& failure : failures)
+    notes.push_back({failure.line(), 2, failure.message()});
+  shifted_only = 0;
+  for (const ShiftedLine& line : shifted) {
+    while (next_failure < failures.size() && failures[next_failure].line() < line.line) {
+      ++next_failure;
+    }
+    if (next_failure < failures.size() && failures[next_failure].line() == line.line) continue;
+    notes.push_back({line.line, 3, ShiftedLineText(line)});
+    ++shifted_only;
+  }
+  for (const LogbookNote& refusal : refusals) notes.push_back({refusal.line, 4, refusal.text});
+  std::stable_sort(notes.begin(), notes.end(), [](const LineNote& a, const LineNote& b) {
+    return a.line != b.line ? a.line < b.line : a.rank < b.rank;
+  });
+  return notes;
+}
+
+// Lists every damaged line, every QSO that fails, every line whose fields may have shifted and
+// every value a logbook may refuse, in the order of the log, then sums up; writes nothing.
 int CheckLog(const ConvertOptions& options, const CodePage& code_page, ConvertIo& io,
              Messages& messages) {
   std::vector<ConversionError> failures;
   std::vector<ShiftedLine> shifted;
+  std::vector<LogbookNote> refusals;
   int qsos = 0;
   std::unique_ptr<LogLineReader> reader;
   try {
     reader = OpenLog(options, code_page, io.input_fd);
     LogQsos source(*reader);
     DiscardSink nowhere;
-    qsos = ExportAdif(source, CurrentLocaleSettings(), code_page, nowhere, &failures);
+    qsos = ExportAdif(source, CurrentLocaleSettings(), code_page, nowhere, &failures, {},
+                      RecordLayout::kCompact, &refusals);
     shifted = source.ShiftedLines();
   } catch (const Error& error) {
-    NoteLegacyLines(options.log, reader.get(), messages);
+    NoteDamagedLines(options.log, reader.get(), messages);
     messages.Say(CommandText(error));
     return 1;
   }
-  NoteLegacyLines(options.log, reader.get(), messages);
-  // A line that fails is listed once, for its failure.
-  std::size_t next_failure = 0;
   std::size_t shifted_only = 0;
-  for (const ShiftedLine& line : shifted) {
-    while (next_failure < failures.size() && failures[next_failure].line() < line.line) {
-      messages.SayAt(options.log, failures[next_failure++]);
-    }
-    if (next_failure < failures.size() && failures[next_failure].line() == line.line) continue;
-    SayShiftedLine(options.log, line, messages);
-    ++shifted_only;
+  for (const LineNote& note : NotesByLine(*reader, failures, shifted, refusals, shifted_only)) {
+    messages.SayAt(options.log, note.line, note.text);
   }
-  while (next_failure < failures.size()) messages.SayAt(options.log, failures[next_failure++]);
 
+  std::string more;
+  if (shifted_only > 0) {
+    more += "; " + std::to_string(shifted_only) + (failures.empty() ? "" : " more") +
+            " may have shifted fields";
+  }
+  if (const std::size_t refused = LinesOfNotes(refusals).size(); refused > 0) {
+    more += "; " + std::to_string(refused) + (refused == 1 ? " holds" : " hold") +
+            " values that logbooks may refuse";
+  }
   if (failures.empty()) {
-    io.out << "checked " << QsoCount(static_cast<std::size_t>(qsos)) << ", all convert";
-    if (shifted_only > 0) io.out << "; " << shifted_only << " may have shifted fields";
-    io.out << '\n' << std::flush;
+    io.out << "checked " << QsoCount(static_cast<std::size_t>(qsos)) << ", all convert" << more
+           << '\n'
+           << std::flush;
     return 0;
   }
   std::string summary = std::to_string(failures.size()) + " of " +
                         QsoCount(static_cast<std::size_t>(qsos)) +
-                        (failures.size() == 1 ? " fails" : " fail") + " to convert";
-  if (shifted_only > 0) {
-    summary += "; " + std::to_string(shifted_only) + " more may have shifted fields";
-  }
+                        (failures.size() == 1 ? " fails" : " fail") + " to convert" + more;
   if (NoneOfTheFirstConverts(failures, qsos)) {
     summary += "; the file does not look like a WSJT-X log";
   }
@@ -200,30 +256,47 @@ StationFields Station(const ConvertOptions& options) {
 }
 
 // Converts the log into `sink` and returns the number of QSOs, or nothing after saying why
-// it failed. Notes the lines whose fields may have shifted.
+// it failed. Notes the damaged lines, the lines whose fields may have shifted and the QSOs
+// that hold values a logbook may refuse.
 std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& code_page,
                               int input_fd, ByteSink& sink, Messages& messages) {
   std::unique_ptr<LogLineReader> reader;
   try {
     reader = OpenLog(options, code_page, input_fd);
     LogQsos source(*reader);
+    std::vector<LogbookNote> refusals;
     const int qsos =
         ExportAdif(source, CurrentLocaleSettings(), code_page, sink, nullptr, Station(options),
-                   options.wsjtx_layout ? RecordLayout::kWsjtx : RecordLayout::kCompact);
-    NoteLegacyLines(options.log, reader.get(), messages);
+                   options.wsjtx_layout ? RecordLayout::kWsjtx : RecordLayout::kCompact, &refusals);
+    NoteDamagedLines(options.log, reader.get(), messages);
     NoteShiftedLines(options.log, source.ShiftedLines(), messages);
+    NoteLogbookRefusals(options.log, refusals, messages);
     return qsos;
   } catch (const WriteError&) {
-    NoteLegacyLines(options.log, reader.get(), messages);
+    NoteDamagedLines(options.log, reader.get(), messages);
     throw;  // said by the writer, which knows the output's name
   } catch (const ConversionError& error) {
-    NoteLegacyLines(options.log, reader.get(), messages);
+    NoteDamagedLines(options.log, reader.get(), messages);
     messages.SayAt(options.log, error);
   } catch (const Error& error) {
-    NoteLegacyLines(options.log, reader.get(), messages);
+    NoteDamagedLines(options.log, reader.get(), messages);
     messages.Say(CommandText(error));
   }
   return std::nullopt;
+}
+
+// Throws, before anything is written, when the output is the log itself: by its name, through
+// a symbolic or a hard link, or as the file behind standard output.
+void RefuseToOverwriteTheLog(const ConvertOptions& options, const ConvertIo& io) {
+  const std::optional<FileIdentity> log =
+      options.log == "-" ? IdentityOfDescriptor(io.input_fd) : IdentityOfFile(options.log);
+  if (!log) return;
+  if (options.output == "-") {
+    if (IdentityOfDescriptor(io.output_fd) == log) throw OverwritesTheLogError(nullptr);
+    return;
+  }
+  const std::filesystem::path output(options.output);
+  if (IdentityOfFile(output) == log) throw OverwritesTheLogError(&output);
 }
 
 // True, after saying so, when the output that was not named would replace a file.
@@ -240,6 +313,7 @@ bool WouldReplaceUnasked(const ConvertOptions& options, Messages& messages) {
 std::optional<int> WriteAdif(const ConvertOptions& options, const CodePage& code_page,
                              ConvertIo& io, Messages& messages) {
   try {
+    RefuseToOverwriteTheLog(options, io);
     if (options.output == "-") {
       Spool spool;
       const std::optional<int> qsos = ConvertLog(options, code_page, io.input_fd, spool, messages);

@@ -4,6 +4,7 @@ set(tavrin_core_sources
   Error.cpp
   FileError.cpp
   FileDescriptor.cpp
+  FileIdentity.cpp
   FullStop.cpp
   PropagationMode.cpp
   XdgHome.cpp
@@ -14,6 +15,7 @@ set(tavrin_core_sources
   text/TextDecoder.cpp
   text/WindowsCodePage.cpp
   read/LogLineReader.cpp
+  read/DamageNotes.cpp
   read/LogLineSplitter.cpp
   read/ShiftSign.cpp
   read/LogQsos.cpp
@@ -27,6 +29,7 @@ set(tavrin_core_sources
   convert/ModeToAdif.cpp
   convert/NumberText.cpp
   convert/LocaleSettings.cpp
+  convert/LogbookChecks.cpp
   write/AdifComposer.cpp
   write/AdifExport.cpp
   write/EncodingSink.cpp

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QMimeData>
 #include <QScrollBar>
@@ -28,6 +29,7 @@
 #include "UserDialogs.h"
 #include "XdgHome.h"
 #include "convert/LocaleSettings.h"
+#include "read/DamageNotes.h"
 #include "read/LoadLog.h"
 #include "read/TableQsos.h"
 #include "write/AdifExport.h"
@@ -184,12 +186,24 @@ void TForm1::ChangeTable(const std::function<void(QsoTable&)>& change) {
 }
 
 void TForm1::OpenLog(const QString& fileName) {
-  const BusyCursor busy;
-  ChangeTable([&](QsoTable& table) { LoadLog(ToPath(fileName), table, code_page_); });
-  // A new log starts at its first rows, with nothing selected.
-  AdvStringGrid1->selectionModel()->clear();
-  AdvStringGrid1->scrollToTop();
-  AdvStringGrid1->horizontalScrollBar()->setValue(0);
+  Text nuls;
+  {
+    const BusyCursor busy;
+    ChangeTable([&](QsoTable& table) {
+      LogLineReader reader(ToPath(fileName), code_page_);
+      LoadLog(reader, table);
+      nuls = NulLinesSummary(reader.DamagedLines());
+    });
+    open_log_ = IdentityOfFile(ToPath(fileName));
+    // A new log starts at its first rows, with nothing selected.
+    AdvStringGrid1->selectionModel()->clear();
+    AdvStringGrid1->scrollToTop();
+    AdvStringGrid1->horizontalScrollBar()->setValue(0);
+  }
+  if (!nuls.empty()) {
+    dialogs_.ShowMessage(this, DamagedLogBox(QFileInfo(fileName).fileName() + QStringLiteral(": ") +
+                                             ToQString(nuls)));
+  }
 }
 
 void TForm1::btnOpenClick() {
@@ -215,8 +229,10 @@ void TForm1::btnSaveClick() {
   }
   SaveDialog1->SetStartFolder(StartFolder(StartFolderEnvironment::FromProcess()));
   if (!SaveDialog1->Execute()) return;
+  const std::filesystem::path target = ToPath(SaveDialog1->FileName());
+  if (open_log_ && IdentityOfFile(target) == open_log_) throw OverwritesTheLogError(&target);
   const BusyCursor busy;
-  AtomicFile file(ToPath(SaveDialog1->FileName()));
+  AtomicFile file(target);
   adif.CopyTo(file);
   file.Commit();
 }

@@ -4,7 +4,9 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "FileIdentity.h"
 #include "read/QsoTable.h"
 #include "text/CodePage.h"
 
@@ -70,6 +72,8 @@ class TForm1 : public QMainWindow {
   CodePage code_page_;
   QsoTable table_;
   QsoTableModel* model_;
+  std::optional<FileIdentity>
+      open_log_;  // the file the table was read from; Save never replaces it
 };
 
 }  // namespace tavrin::ui

@@ -1,6 +1,7 @@
 #include "UserDialogs.h"
 
 #include "Error.h"
+#include "FullStop.h"
 #include "QtText.h"
 
 namespace tavrin::ui {
@@ -8,6 +9,11 @@ namespace tavrin::ui {
 MessageBoxRequest NothingToConvertBox() {
   return {MessageBoxRequest::Icon::Warning, QStringLiteral("Warning"),
           ToQString(NothingToConvertError().message()), QString(), true};
+}
+
+MessageBoxRequest DamagedLogBox(const QString& note) {
+  return {MessageBoxRequest::Icon::Warning, QStringLiteral("Warning"),
+          ToQString(WithFullStop(ToText(note))), QString(), false};
 }
 
 MessageBoxRequest StyleMissingBox(const QString& styleName) {

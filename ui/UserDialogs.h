@@ -49,6 +49,7 @@ class UserDialogs {
 
 // The boxes the program shows.
 MessageBoxRequest NothingToConvertBox();
+MessageBoxRequest DamagedLogBox(const QString& note);  // what was left out of an opened log
 MessageBoxRequest StyleMissingBox(const QString& styleName);
 MessageBoxRequest ErrorBox(const QString& applicationTitle, const QString& text);
 

@@ -23,8 +23,8 @@ namespace {
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
-// The first unit from `pos` on that may end a line (CR, LF or NUL), or the text's size. Eight
-// units are looked at a time where the processor allows; only units up to CR stop it.
+// The first unit from `pos` on that ends a line (CR or LF) or is a NUL, or the text's size.
+// Eight units are looked at a time where the processor allows; only units up to CR stop it.
 std::size_t FindLineEnd(std::u16string_view text, std::size_t pos) {
 #if TAVRIN_SSE2
   const __m128i carriage_return = _mm_set1_epi16(u'\r');
@@ -71,7 +71,10 @@ LogLineReader::LogLineReader(FileDescriptor fd, TextView name, const CodePage& c
 
 LogLineReader::~LogLineReader() = default;
 
-std::size_t LogLineReader::LegacyLines() const { return decoder_ ? decoder_->legacy_lines() : 0; }
+const std::string& LogLineReader::NotUtf8ReadAs() const {
+  static const std::string kNone;
+  return decoder_ ? decoder_->fallback() : kNone;
+}
 
 bool LogLineReader::ReadSlice() {
   if (end_of_file_) return false;
@@ -103,12 +106,10 @@ void LogLineReader::StartDecoding() {
   }
   using Kind = TextDecoder::Kind;
   const std::string_view start(bytes_);
-  Kind kind = !code_page_.IsUtf8()          ? Kind::kCodePage
-              : code_page_.legacy().empty() ? Kind::kUtf8
-                                            : Kind::kUtf8OrLegacy;
+  Kind kind = code_page_.IsUtf8() ? Kind::kUtf8Lines : Kind::kCodePage;
   std::size_t mark = 0;
   if (start.starts_with(kUtf8Mark)) {
-    kind = Kind::kStrictUtf8;
+    kind = Kind::kUtf8Lines;
     mark = kUtf8Mark.size();
   } else if (start.starts_with(kUtf16LeMark)) {
     kind = Kind::kUtf16Le;
@@ -123,6 +124,7 @@ void LogLineReader::StartDecoding() {
 // Drops the lines already handed out and decodes the next slice after the rest.
 void LogLineReader::DecodeMore() {
   text_.erase(0, next_);
+  dropped_ += next_;
   scanned_ -= next_;
   next_ = 0;
   if (!decoder_) {
@@ -132,18 +134,31 @@ void LogLineReader::DecodeMore() {
   }
   bytes_.erase(0, decoder_->Decode(bytes_, end_of_file_, text_));
   decoded_all_ = end_of_file_ && bytes_.empty();
+  fallback_starts_.erase(fallback_starts_.begin(),
+                         fallback_starts_.begin() + static_cast<std::ptrdiff_t>(fallback_next_));
+  fallback_next_ = 0;
+  decoder_->TakeFallbackStarts(fallback_starts_);
 }
 
-// A NUL ends the text, but the bytes after it are decoded all the same, so that they fail
-// as they do when the file is decoded whole.
-void LogLineReader::DecodeRest() {
-  while (!decoded_all_) {
-    text_.clear();
-    next_ = scanned_ = 0;
-    DecodeMore();
+// The line text_[begin, end) as it is handed out, its NULs left out, and what was damaged in
+// it noted.
+TextView LogLineReader::HandOut(TextView text, std::size_t begin, std::size_t end) {
+  ++line_;
+  DamagedLine damage{line_, nuls_};
+  nuls_ = 0;
+  const std::uint64_t line_end = dropped_ + end;
+  while (fallback_next_ < fallback_starts_.size() && fallback_starts_[fallback_next_] < line_end) {
+    damage.not_utf8 = true;
+    ++fallback_next_;
   }
-  text_.clear();
-  next_ = scanned_ = 0;
+  if (damage.nuls > 0 || damage.not_utf8) damaged_.push_back(damage);
+  TextView line = text.substr(begin, end - begin);
+  if (damage.nuls == 0) return line;
+  without_nuls_.clear();
+  for (const char16_t unit : line) {
+    if (unit != u'\0') without_nuls_.push_back(unit);
+  }
+  return without_nuls_;
 }
 
 bool LogLineReader::Next(TextView& line) {
@@ -151,6 +166,10 @@ bool LogLineReader::Next(TextView& line) {
     if (end_of_text_) return false;
     const TextView text(text_);
     std::size_t end = FindLineEnd(text, scanned_);
+    while (end < text.size() && text[end] == u'\0') {
+      ++nuls_;
+      end = FindLineEnd(text, end + 1);
+    }
     scanned_ = end;
     // A CR at the end of what is decoded may still be followed by its LF.
     const bool found = end < text.size() && (end + 1 < text.size() || text[end] != u'\r');
@@ -158,20 +177,11 @@ bool LogLineReader::Next(TextView& line) {
       DecodeMore();
       continue;
     }
-    if (end < text.size() && text[end] == u'\0') {
-      end_of_text_ = true;
-      const bool empty = end == next_;
-      // The line before the NUL is the last; it lives in a copy while the rest is decoded.
-      last_line_.assign(text.substr(next_, end - next_));
-      DecodeRest();
-      line = last_line_;
-      return !empty;
-    }
     if (next_ == text.size()) {
       end_of_text_ = true;
       return false;
     }
-    line = text.substr(next_, end - next_);
+    line = HandOut(text, next_, end);
     if (end < text.size() && text[end] == u'\r') ++end;
     if (end < text.size() && text[end] == u'\n') ++end;
     next_ = end;

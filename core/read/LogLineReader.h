@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FileDescriptor.h"
 #include "text/CodePage.h"
@@ -13,17 +16,29 @@ namespace tavrin {
 
 class TextDecoder;
 
+// A line of a log whose bytes were not all text: NULs, which a crash while the log was written
+// leaves where the file system had allocated room but nothing was written, or bytes that are
+// not valid in the log's encoding.
+struct DamagedLine {
+  int line;               // 1-based
+  std::size_t nuls = 0;   // NULs left out of the line
+  bool not_utf8 = false;  // read by the fallback (LogLineReader::NotUtf8ReadAs)
+  bool operator==(const DamagedLine&) const = default;
+};
+
 // Reads a log a slice of bytes at a time and hands out its lines in order, decoded by a
 // TextDecoder chosen by the byte-order mark:
-//   - a UTF-8 byte-order mark: strict UTF-8; an ill-formed sequence fails with "No mapping for
-//     the Unicode character exists in the target multi-byte code page";
+//   - a UTF-8 byte-order mark, or no mark where the chosen code page is UTF-8: each line as
+//     UTF-8 where all of it is valid UTF-8, else by the fallback: the chosen code page where it
+//     is not UTF-8, the legacy code page of the user's UTF-8 (CodePage::System()), or else
+//     UTF-8 with U+FFFD for each ill-formed sequence;
 //   - a UTF-16 LE or BE mark: two bytes a unit, an odd last byte dropped; a mark followed by
-//     one byte fails as ill-formed UTF-8 does;
-//   - no mark: the chosen code page, ill-formed sequences becoming U+FFFD; where that is the
-//     user's UTF-8 with a legacy code page (CodePage::System()), a line that is not valid
-//     UTF-8 is read whole in the legacy code page instead.
-// Lines end at CR LF, CR or LF; a NUL ends the text, though the bytes after it are still
-// decoded and can still fail. A large log never exists whole, neither as bytes nor as text.
+//     one byte fails with "No mapping for the Unicode character exists in the target
+//     multi-byte code page";
+//   - no mark: the chosen code page.
+// Lines end at CR LF, CR or LF. A NUL is left out of its line, so a run of NULs on a line of
+// its own gives an empty line; DamagedLines() names the lines that held NULs or were read by
+// the fallback. A large log never exists whole, neither as bytes nor as text.
 class LogLineReader {
  public:
   static constexpr std::size_t kSliceBytes = std::size_t{1} << 18;
@@ -49,16 +64,18 @@ class LogLineReader {
   // The size in bytes of a regular file, else 0.
   std::size_t FileSize() const { return file_size_; }
 
-  // The code page of the lines that were not valid UTF-8, and how many of those were read so
-  // far (see CodePage::legacy()).
-  const std::string& LegacyCodePage() const { return code_page_.legacy(); }
-  std::size_t LegacyLines() const;
+  // The lines handed out so far that held NULs or were not valid UTF-8, in order.
+  const std::vector<DamagedLine>& DamagedLines() const { return damaged_; }
+
+  // The code page that read the lines that were not valid UTF-8; empty where U+FFFD stands for
+  // their ill-formed sequences.
+  const std::string& NotUtf8ReadAs() const;
 
  private:
   bool ReadSlice();
   void StartDecoding();
   void DecodeMore();
-  void DecodeRest();
+  TextView HandOut(TextView text, std::size_t begin, std::size_t end);
 
   FileDescriptor fd_;
   std::filesystem::path file_;  // empty for a descriptor given by its name
@@ -71,11 +88,17 @@ class LogLineReader {
   bool end_of_file_ = false;
   std::unique_ptr<TextDecoder> decoder_;
   bool decoded_all_ = false;
-  Text text_;                // decoded, from the start of the line not yet handed out
-  std::size_t next_ = 0;     // where the next line starts in text_
-  std::size_t scanned_ = 0;  // text_ up to here holds no line break
+  Text text_;                  // decoded, from the start of the line not yet handed out
+  std::uint64_t dropped_ = 0;  // code units decoded before text_
+  std::size_t next_ = 0;       // where the next line starts in text_
+  std::size_t scanned_ = 0;    // text_ up to here holds no line break
+  std::size_t nuls_ = 0;       // the NULs in text_ from next_ up to scanned_
   bool end_of_text_ = false;
-  Text last_line_;  // the line that a NUL ends
+  Text without_nuls_;                           // the line handed out, where it held NULs
+  int line_ = 0;                                // the lines handed out
+  std::vector<std::uint64_t> fallback_starts_;  // lines read by the fallback, not yet handed out
+  std::size_t fallback_next_ = 0;
+  std::vector<DamagedLine> damaged_;
 };
 
 }  // namespace tavrin

@@ -95,6 +95,22 @@ struct CodePageEncoder::Impl {
   TextView Mend(TextView text);
   void AppendConverted(TextView text, std::string& out);
 
+  // Calls `missing(units, nearest)` for each character of `text` that the code page lacks,
+  // with the code units it takes and what is written for it.
+  template <class Missing>
+  void ForEachMissing(TextView text, Missing missing) const {
+    std::size_t i = 0;
+    while (i < text.size()) {
+      if (text[i] < 0x80 && ascii_encodable) {
+        ++i;
+        continue;
+      }
+      const std::size_t begin = i;
+      const char32_t c = NextCodePoint(text, i);
+      if (!Encodable(c)) missing(i - begin, Nearest(c));
+    }
+  }
+
   bool utf8;
   Converter converter;
   icu::UnicodeSet encodable;
@@ -250,6 +266,27 @@ char* CodePageEncoder::EncodeInto(TextView text, char* out) const {
   std::size_t i = 0;
   return impl_->utf8 ? EncodeUtf8(text, i, text.size(), out)
                      : impl_->EncodeSingleBytes(text, i, text.size(), out);
+}
+
+std::size_t CodePageEncoder::WrittenUnits(TextView text) const {
+  if (impl_->utf8) return text.size();
+  std::size_t units = text.size();
+  impl_->ForEachMissing(text, [&](std::size_t taken, const Text& written) {
+    units = units - taken + written.size();
+  });
+  return units;
+}
+
+std::size_t CodePageEncoder::Unheld(TextView text) const {
+  std::size_t unheld = 0;
+  if (impl_->utf8) {
+    std::size_t i = 0;
+    while (i < text.size()) unheld += IsSurrogate(NextCodePoint(text, i)) ? 1 : 0;
+    return unheld;
+  }
+  impl_->ForEachMissing(
+      text, [&](std::size_t, const Text& written) { unheld += written == u"?" ? 1 : 0; });
+  return unheld;
 }
 
 void CodePageEncoder::Append(TextView text, std::string& out) {

@@ -39,6 +39,15 @@ class CodePageEncoder {
   // Appends the bytes of `text` to `out`; writes no byte-order mark.
   void Append(TextView text, std::string& out);
 
+  // The code units that `text` has as written, read back: fewer where a character beyond the
+  // Basic Multilingual Plane becomes one "?", more where a character becomes several. In
+  // UTF-8, where only an unpaired surrogate changes and becomes one "?", its own size.
+  std::size_t WrittenUnits(TextView text) const;
+
+  // The characters of `text` that are written as "?" because the code page cannot hold them;
+  // a "?" of the text itself is not counted.
+  std::size_t Unheld(TextView text) const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

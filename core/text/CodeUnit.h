@@ -37,7 +37,7 @@ constexpr bool IsAsciiLetter(Char unit) {
   return IsAsciiUpper(unit) || (unit >= 'a' && unit <= 'z');
 }
 
-// CR, LF or NUL: the units at which a log line may end.
+// CR, LF or NUL: the units at which the log reader stops to look at a line.
 template <typename Char>
 constexpr bool IsLineEnd(Char unit) {
   return unit == '\r' || unit == '\n' || unit == '\0';

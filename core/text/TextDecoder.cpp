@@ -15,6 +15,8 @@ Error NoMappingError() {
   return Error(u"No mapping for the Unicode character exists in the target multi-byte code page");
 }
 
+bool IsLineBreak(char byte) { return byte == '\r' || byte == '\n'; }
+
 // How much of `bytes` decodes the same whatever follows: all of it, less a sequence at the
 // end that is still short of the trail bytes its lead byte asks for. A byte from 0xC0 up is
 // never a trail byte, so decoding always starts afresh there.
@@ -31,8 +33,8 @@ std::size_t WholeUtf8Sequences(std::string_view bytes) {
   return size;
 }
 
-// The first byte from `pos` on that may end a line (CR, LF or NUL), or the size. A lead or
-// trail byte of UTF-8 and of the Windows code pages is never one of them.
+// The first byte from `pos` on that ends a line (CR or LF), or the size. A lead or trail byte
+// of UTF-8 and of the Windows code pages is never one of them.
 std::size_t FindLineBreakByte(std::string_view bytes, std::size_t pos) {
 #if TAVRIN_SSE2
   const __m128i carriage_return = _mm_set1_epi8('\r');
@@ -47,11 +49,11 @@ std::size_t FindLineBreakByte(std::string_view bytes, std::size_t pos) {
       continue;
     }
     pos += static_cast<std::size_t>(std::countr_zero(low));
-    if (IsLineEnd(static_cast<unsigned char>(bytes[pos]))) return pos;
+    if (IsLineBreak(bytes[pos])) return pos;
     ++pos;
   }
 #endif
-  while (pos < bytes.size() && !IsLineEnd(static_cast<unsigned char>(bytes[pos]))) ++pos;
+  while (pos < bytes.size() && !IsLineBreak(bytes[pos])) ++pos;
   return pos;
 }
 
@@ -70,8 +72,11 @@ bool IsSingleByte(UConverter* converter) {
 }  // namespace
 
 TextDecoder::TextDecoder(Kind kind, const CodePage& code_page) : kind_(kind) {
-  if (kind_ == Kind::kUtf8OrLegacy) {
-    legacy_ = std::make_unique<TextDecoder>(Kind::kCodePage, CodePage(code_page.legacy()));
+  if (kind_ == Kind::kUtf8Lines) {
+    fallback_name_ = code_page.IsUtf8() ? code_page.legacy() : code_page.name();
+    if (!fallback_name_.empty()) {
+      fallback_ = std::make_unique<TextDecoder>(Kind::kCodePage, CodePage(fallback_name_));
+    }
   }
   if (kind_ != Kind::kCodePage) return;
   converter_ = code_page.OpenConverter();
@@ -83,13 +88,11 @@ TextDecoder::~TextDecoder() = default;
 std::size_t TextDecoder::Decode(std::string_view bytes, bool last, Text& out) {
   seen_ += bytes.size();
   std::size_t used = bytes.size();
+  const std::size_t entry = out.size();
   switch (kind_) {
-    case Kind::kStrictUtf8:
     case Kind::kUtf8:
       if (!last) used = WholeUtf8Sequences(bytes);
-      if (!AppendUtf8(bytes.substr(0, used), kind_ == Kind::kStrictUtf8, out)) {
-        throw NoMappingError();
-      }
+      AppendUtf8(bytes.substr(0, used), false, out);
       break;
     case Kind::kUtf16Le:
     case Kind::kUtf16Be:
@@ -99,8 +102,8 @@ std::size_t TextDecoder::Decode(std::string_view bytes, bool last, Text& out) {
       AppendUtf16(bytes.substr(0, used), out);
       if (last) used = bytes.size();
       break;
-    case Kind::kUtf8OrLegacy:
-      used = AppendUtf8OrLegacyLines(bytes, last, out);
+    case Kind::kUtf8Lines:
+      used = AppendUtf8Lines(bytes, last, out, entry);
       break;
     case Kind::kCodePage:
       if (single_byte_) {
@@ -111,7 +114,13 @@ std::size_t TextDecoder::Decode(std::string_view bytes, bool last, Text& out) {
       break;
   }
   seen_ -= bytes.size() - used;
+  produced_ += out.size() - entry;
   return used;
+}
+
+void TextDecoder::TakeFallbackStarts(std::vector<std::uint64_t>& starts) {
+  starts.insert(starts.end(), fallback_starts_.begin(), fallback_starts_.end());
+  fallback_starts_.clear();
 }
 
 // What ICU makes of each byte alone; in a single-byte code page that is what it makes of the
@@ -131,30 +140,45 @@ void TextDecoder::BuildByteTable() {
 }
 
 // Decodes the whole lines at the start of `bytes`, all of them when `last`, with the breaks
-// that end them, and returns the bytes it used. A line decodes as UTF-8 where all of it is
-// valid UTF-8, else in the legacy code page.
-std::size_t TextDecoder::AppendUtf8OrLegacyLines(std::string_view bytes, bool last, Text& out) {
-  std::size_t start = 0;
-  while (start < bytes.size()) {
+// that end them, and returns the bytes it used; the rest of a line waits for its end, so that
+// each line is read one way. A line decodes as UTF-8 where all of it is valid UTF-8, else by
+// the fallback. `entry` is the size `out` had when Decode was called.
+std::size_t TextDecoder::AppendUtf8Lines(std::string_view bytes, bool last, Text& out,
+                                         std::size_t entry) {
+  std::size_t whole = bytes.size();
+  if (!last) {
     // The start of a long line was looked through with the slices before.
-    const std::size_t end = FindLineBreakByte(bytes, start == 0 ? scanned_ : start);
-    if (end == bytes.size() && !last) {  // the rest of the line is still to come
-      scanned_ = bytes.size() - start;
-      return start;
+    const std::size_t after = bytes.substr(scanned_).find_last_of("\r\n");
+    if (after == std::string_view::npos) {
+      scanned_ = bytes.size();
+      return 0;
     }
-    const std::string_view line = bytes.substr(start, end - start);
-    const std::size_t before = out.size();
-    if (!AppendUtf8(line, true, out)) {
-      out.resize(before);
-      legacy_->AppendWhole(line, out);
-      ++legacy_lines_;
-    }
-    if (end == bytes.size()) break;
-    out.push_back(static_cast<char16_t>(bytes[end]));
-    start = end + 1;
+    whole = scanned_ + after + 1;
   }
   scanned_ = 0;
-  return bytes.size();
+  const std::string_view lines = bytes.substr(0, whole);
+  const std::size_t before = out.size();
+  if (AppendUtf8(lines, true, out)) return whole;  // nearly every log: all of it is UTF-8
+  out.resize(before);
+  std::size_t start = 0;
+  while (start < lines.size()) {
+    const std::size_t end = FindLineBreakByte(lines, start);
+    const std::string_view line = lines.substr(start, end - start);
+    const std::size_t line_start = out.size();
+    if (!AppendUtf8(line, true, out)) {
+      out.resize(line_start);
+      fallback_starts_.push_back(produced_ + (line_start - entry));
+      if (fallback_) {
+        fallback_->AppendWhole(line, out);
+      } else {
+        AppendUtf8(line, false, out);
+      }
+    }
+    if (end == lines.size()) break;
+    out.push_back(static_cast<char16_t>(lines[end]));
+    start = end + 1;
+  }
+  return whole;
 }
 
 // Decodes bytes that hold whole characters, with nothing kept from or for other calls.

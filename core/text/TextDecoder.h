@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/CodePage.h"
 #include "text/Text.h"
@@ -16,15 +19,16 @@ namespace tavrin {
 class TextDecoder {
  public:
   enum class Kind {
-    kStrictUtf8,    // an ill-formed sequence fails with "No mapping for the Unicode character..."
-    kUtf8,          // an ill-formed sequence becomes U+FFFD
-    kUtf8OrLegacy,  // each line UTF-8 where all of it is valid UTF-8, else in the legacy code page
-    kUtf16Le,       // two bytes a unit; an odd last byte is dropped
+    kUtf8,       // an ill-formed sequence becomes U+FFFD
+    kUtf8Lines,  // each line UTF-8 where all of it is valid UTF-8, else read by the fallback
+    kUtf16Le,    // two bytes a unit; an odd last byte is dropped
     kUtf16Be,
     kCodePage,  // the code page, through ICU or a table of its bytes
   };
 
-  // `code_page` names the code page of kCodePage and the legacy one of kUtf8OrLegacy.
+  // `code_page` names the code page of kCodePage. For kUtf8Lines it names the fallback: the
+  // code page itself where it is not UTF-8, else its legacy code page; where there is neither,
+  // the ill-formed sequences of a line that is not UTF-8 become U+FFFD.
   TextDecoder(Kind kind, const CodePage& code_page);
   ~TextDecoder();
   TextDecoder(const TextDecoder&) = delete;
@@ -35,12 +39,17 @@ class TextDecoder {
   // all of them are used. Throws Error.
   std::size_t Decode(std::string_view bytes, bool last, Text& out);
 
-  // The lines read in the legacy code page so far.
-  std::size_t legacy_lines() const { return legacy_lines_; }
+  // The code page that reads the lines that are not UTF-8; empty where U+FFFD stands for their
+  // ill-formed sequences.
+  const std::string& fallback() const { return fallback_name_; }
+
+  // Moves to the end of `starts` where each line read by the fallback since the last call
+  // begins, counted in code units from the start of all the text this decoder made.
+  void TakeFallbackStarts(std::vector<std::uint64_t>& starts);
 
  private:
   void BuildByteTable();
-  std::size_t AppendUtf8OrLegacyLines(std::string_view bytes, bool last, Text& out);
+  std::size_t AppendUtf8Lines(std::string_view bytes, bool last, Text& out, std::size_t entry);
   void AppendWhole(std::string_view bytes, Text& out);
   void AppendSingleBytes(std::string_view bytes, Text& out) const;
   void AppendUtf16(std::string_view bytes, Text& out) const;
@@ -49,9 +58,11 @@ class TextDecoder {
   Kind kind_;
   bool single_byte_ = false;  // kCodePage by the table, without ICU
   Converter converter_;
-  std::unique_ptr<TextDecoder> legacy_;
-  std::size_t legacy_lines_ = 0;
-  std::size_t scanned_ = 0;  // the bytes left over hold no line break up to here
+  std::unique_ptr<TextDecoder> fallback_;
+  std::string fallback_name_;
+  std::vector<std::uint64_t> fallback_starts_;
+  std::uint64_t produced_ = 0;  // code units made so far
+  std::size_t scanned_ = 0;     // the bytes left over hold no line break up to here
   std::array<char16_t, 256> unit_of_{};
   std::size_t seen_ = 0;  // bytes decoded so far
 };

@@ -6,8 +6,10 @@ namespace tavrin {
 
 int ExportAdif(QsoSource& qsos, const LocaleSettings& locale, const CodePage& code_page,
                ByteSink& sink, std::vector<ConversionError>* failures, const StationFields& station,
-               RecordLayout layout) {
+               RecordLayout layout, std::vector<LogbookNote>* notes) {
   AdifComposer composer(locale, code_page, sink, station, layout);
+  std::optional<LogbookChecks> checks;
+  if (notes != nullptr) checks.emplace(locale, code_page);
   std::optional<ConversionError> first_failure;
   bool any_text = false;
   int row = 0;
@@ -20,6 +22,7 @@ int ExportAdif(QsoSource& qsos, const LocaleSettings& locale, const CodePage& co
     if (first_failure) continue;
     try {
       composer.Add(cells, row);
+      if (checks) checks->Check(cells, row, line, *notes);
     } catch (const ConversionError& error) {
       ConversionError failure(error.message(), row, line);
       if (failures != nullptr) {

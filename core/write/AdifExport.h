@@ -4,6 +4,7 @@
 
 #include "Error.h"
 #include "convert/LocaleSettings.h"
+#include "convert/LogbookChecks.h"
 #include "read/QsoSource.h"
 #include "text/CodePage.h"
 #include "write/AdifComposer.h"
@@ -19,10 +20,12 @@ namespace tavrin {
 //   - the ConversionError of the first QSO that fails, with its row and line;
 //   - the Error of the sink.
 // With `failures`, every QSO that fails goes there instead of being thrown, and the others
-// are still written. The station's fields go on every record, each record in `layout`.
-// Returns the number of QSOs.
+// are still written. The station's fields go on every record, each record in `layout`. With
+// `notes`, the values of the QSOs that convert that a logbook may refuse go there
+// (LogbookChecks). Returns the number of QSOs.
 int ExportAdif(QsoSource& qsos, const LocaleSettings& locale, const CodePage& code_page,
                ByteSink& sink, std::vector<ConversionError>* failures = nullptr,
-               const StationFields& station = {}, RecordLayout layout = RecordLayout::kCompact);
+               const StationFields& station = {}, RecordLayout layout = RecordLayout::kCompact,
+               std::vector<LogbookNote>* notes = nullptr);
 
 }  // namespace tavrin

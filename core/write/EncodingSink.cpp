@@ -21,6 +21,7 @@ constexpr std::size_t kPieceUnits = std::size_t{1} << 16;
 
 EncodingSink::EncodingSink(const CodePage& code_page, ByteSink& sink)
     : encoder_(code_page),
+      utf8_(code_page.IsUtf8()),
       per_unit_(encoder_.DirectBytesPerUnit()),
       direct_(per_unit_ != 0),
       buffer_(kBufferBytes, '\0'),
@@ -30,7 +31,8 @@ EncodingSink::EncodingSink(const CodePage& code_page, ByteSink& sink)
 
 void EncodingSink::TaggedFieldInParts(std::string_view opening, TextView value) {
   char digits[kMostLengthDigits];
-  const char* first = WriteDigitsBefore(digits + kMostLengthDigits, value.size());
+  const std::size_t units = utf8_ ? value.size() : encoder_.WrittenUnits(value);
+  const char* first = WriteDigitsBefore(digits + kMostLengthDigits, units);
   Ascii(opening);
   Ascii(std::string_view(first, static_cast<std::size_t>(digits + kMostLengthDigits - first)));
   Ascii(">");

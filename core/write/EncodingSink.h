@@ -37,19 +37,21 @@ class EncodingSink {
   }
 
   // A tagged field, "<tag:length>value": `opening` is the ASCII "<tag:", and the length
-  // counts the value's UTF-16 code units. Where the code page allows (UTF-8 and the
-  // single-byte code pages), a field of usual size is written straight into the buffer with
-  // one look at the room left; the tag's length is known when compiling, so copying it takes
-  // a few moves.
+  // counts the UTF-16 code units of the value as it is written, so that it is true also where
+  // the code page writes a character it lacks as "?" or as several (in UTF-8, the value's
+  // own). Where the code page allows (UTF-8 and the single-byte code pages), a field of usual
+  // size is written straight into the buffer with one look at the room left; the tag's length
+  // is known when compiling, so copying it takes a few moves.
   template <std::size_t N>
   void TaggedField(const char (&opening)[N], TextView value) {
     if (!direct_ || value.size() > kStraightUnits) {
       TaggedFieldInParts(std::string_view(opening, N - 1), value);
       return;
     }
+    const std::size_t units = utf8_ ? value.size() : encoder_.WrittenUnits(value);
     char* end = Room(N + kMostLengthDigits + 1 + value.size() * per_unit_);
     std::memcpy(end, opening, N - 1);
-    end = PutLength(value.size(), end + N - 1);
+    end = PutLength(units, end + N - 1);
     *end++ = '>';
     used_ = static_cast<std::size_t>(PutText(value, end) - buffer_.data());
   }
@@ -103,6 +105,7 @@ class EncodingSink {
   }
 
   CodePageEncoder encoder_;
+  bool utf8_;
   std::size_t per_unit_;  // the most bytes a code unit takes when encoded straight
   bool direct_;
   std::string buffer_;

@@ -258,15 +258,18 @@ TEST_F(TavrinConvert, LinesThatAreNotUtf8AreReadInTheUsersWindowsCodePageAndCoun
       {"C",
        {"-o", "-", "../windows.log"},
        "<name:4>José<name:4>José<name:4>Èâàí",
-       "tavrin-convert: ../windows.log: 2 lines are not UTF-8; read as windows-1252.\n"},
+       "tavrin-convert: ../windows.log: 2 lines are not UTF-8 (lines 1, 3); read as "
+       "windows-1252.\n"},
       {"ru_RU.UTF-8",
        {"-o", "-", "../windows.log"},
        "<name:4>Josй<name:4>José<name:4>Иван",
-       "tavrin-convert: ../windows.log: 2 lines are not UTF-8; read as windows-1251.\n"},
+       "tavrin-convert: ../windows.log: 2 lines are not UTF-8 (lines 1, 3); read as "
+       "windows-1251.\n"},
       {"C",
        {"--codepage", "utf-8", "-o", "-", "../windows.log"},
        "<name:4>Jos\uFFFD<name:4>José<name:4>\uFFFD\uFFFD\uFFFD\uFFFD",
-       ""},
+       "tavrin-convert: ../windows.log: 2 lines are not UTF-8 (lines 1, 3); their ill-formed "
+       "bytes read as U+FFFD.\n"},
   };
   for (const auto& c : cases) {
     const ProcessResult result = Run(c.args, {std::string("LC_ALL=") + c.locale});
@@ -281,7 +284,9 @@ TEST_F(TavrinConvert, LinesThatAreNotUtf8AreReadInTheUsersWindowsCodePageAndCoun
   }
   const ProcessResult check = Run({"--check", "../windows.log"});
   EXPECT_EQ(check.err,
-            "tavrin-convert: ../windows.log: 2 lines are not UTF-8; read as windows-1252.\n");
+            "tavrin-convert: ../windows.log:1: not UTF-8; read as windows-1252.\n"
+            "tavrin-convert: ../windows.log:3: not UTF-8; read as windows-1252.\n");
+  EXPECT_EQ(check.out, "checked 3 QSOs, all convert\n");
 }
 
 TEST_F(TavrinConvert, AConversionErrorNamesTheFileAndLineAndWritesNothing) {

@@ -168,25 +168,26 @@ const HostileCase kHostileCases[] = {
        EXPECT_EQ(last.count("prop_mode"), 0u);
      },
      "", 0, 200},
-    // The opening quote, 499 999 doubled quotes and the closing quote: a field of quotes.
-    {"a million nested quotes",
+    // A quote is an ordinary character: the comment is a million of them.
+    {"a million quotes",
      []() -> std::optional<std::string> {
        return std::string(kPrefix) + std::string(1000000, '"') + ",Anna\n";
      },
      "utf-8", 1,
      [](const test::AdiRecord& last) {
-       EXPECT_TRUE(last.at("comment") == Text(499999, u'"'));
+       EXPECT_TRUE(last.at("comment") == Text(1000000, u'"'));
        EXPECT_TRUE(last.at("name") == u"Anna");
      },
      "", 0, 200},
-    {"NUL bytes, which end the text of their line",
+    {"NUL bytes, which are left out of their line",
      []() -> std::optional<std::string> {
-       return std::string(kLine) + kPrefix + std::string("ab\0cd,Anna\r\n", 12) + kLine;
+       return std::string(kLine) + kPrefix + std::string("ab\0cd,Anna\r\n", 12) +
+              std::string(1000000, '\0') + kPrefix + "ef,Bob\r\n";
      },
-     "utf-8", 2,
+     "utf-8", 3,
      [](const test::AdiRecord& last) {
-       EXPECT_TRUE(last.at("comment") == u"ab");
-       EXPECT_EQ(last.count("name"), 0u);
+       EXPECT_TRUE(last.at("comment") == u"ef");
+       EXPECT_TRUE(last.at("name") == u"Bob");
      },
      "", 0, 0},
     {"a million lines of quotes and commas",
@@ -200,9 +201,6 @@ const HostileCase kHostileCases[] = {
      []() -> std::optional<std::string> { return std::string("\xFF\xFE\x41", 3); }, "windows-1252",
      0, nullptr, "No mapping for the Unicode character exists in the target multi-byte code page.",
      0, 0},
-    {"a file that begins with NUL",
-     []() -> std::optional<std::string> { return std::string("\0", 1) + kLine + kLine; },
-     "windows-1252", 0, nullptr, "List index out of bounds (0) (the log has no lines).", 0, 0},
     {"a program's run log", ProgramRunLog, "windows-1252", 0, nullptr,
      "'] ' is not a valid integer value.", 1, 0},
 };

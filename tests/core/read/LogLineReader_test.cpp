@@ -11,6 +11,7 @@
 #include "support/Environment.h"
 #include "support/Logs.h"
 #include "support/TempDir.h"
+#include "text/WindowsCodePage.h"
 
 namespace tavrin {
 namespace {
@@ -40,7 +41,7 @@ void ExpectLinesAtEverySliceSize(const Case& c) {
   }
 }
 
-TEST(LogLineReader, LinesEndAtCrLfCrOrLfAndNulEndsTheText) {
+TEST(LogLineReader, LinesEndAtCrLfCrOrLfAndNulsAreLeftOut) {
   const Case cases[] = {
       {"each break", "L0\nL1\rL2", {u"L0", u"L1", u"L2"}},
       {"CR LF and an empty line", "L0\r\n\r\nL2", {u"L0", u"", u"L2"}},
@@ -50,9 +51,12 @@ TEST(LogLineReader, LinesEndAtCrLfCrOrLfAndNulEndsTheText) {
       {"two at the end", "L0\n\n", {u"L0", u""}},
       {"one break alone", "\r\n", {u""}},
       {"breaks alone", "\n\n\n", {u"", u"", u""}},
-      {"NUL ends the text", std::string("L0\0\r\nL1", 7), {u"L0"}},
-      {"NUL first", std::string("\0L1", 3), {}},
-      {"NUL after a break", std::string("L0\r\n\0", 5), {u"L0"}},
+      {"a NUL is left out", std::string("L0\0\r\nL1", 7), {u"L0", u"L1"}},
+      {"NUL first", std::string("\0L1", 3), {u"L1"}},
+      {"NULs at the end", std::string("L0\r\n\0\0", 6), {u"L0", u""}},
+      {"a run of NULs on a line of its own", std::string("L0\n\0\0\0\nL2", 9), {u"L0", u"", u"L2"}},
+      {"a run of NULs before a line", std::string("L0\n\0\0\0L1\r\n", 10), {u"L0", u"L1"}},
+      {"NULs inside a line", std::string("a\0b\0\0,c\0", 8), {u"ab,c"}},
       {"empty", "", {}},
       {"lines are never trimmed", "  a , b  ", {u"  a , b  "}},
       {"other breaks are text",
@@ -94,7 +98,7 @@ TEST(LogLineReader, ByteOrderMarkChoosesTheEncoding) {
        std::string("\xFF\xFE\x00\xDC\x3D\xD8", 6),
        {u"\xDC00\xD83D"}},
       {"UTF-16 LE mark alone", "\xFF\xFE", {}},
-      {"UTF-16 LE, FF FE 00 00 is a NUL", std::string("\xFF\xFE\0\0A\0", 6), {}},
+      {"UTF-16 LE, FF FE 00 00 is a NUL", std::string("\xFF\xFE\0\0A\0", 6), {u"A"}},
       {"one byte", "\xFF", {u"\u00FF"}},
       {"shift_jis", "\x93\xFA\x96\x7B,\x82\xA0\r\n\x93\xFA", {u"日本,あ", u"日"}, "shift_jis"},
       {"utf-8 code page is lenient without a mark",
@@ -106,31 +110,94 @@ TEST(LogLineReader, ByteOrderMarkChoosesTheEncoding) {
   for (const Case& c : cases) ExpectLinesAtEverySliceSize(c);
 }
 
-TEST(LogLineReader, IllFormedUtf8AfterAMarkAndAHalfUnitFail) {
-  const Case cases[] = {
-      {"bad byte", "\xEF\xBB\xBFG\xFF", {}},
-      {"truncated sequence", "\xEF\xBB\xBFG\xC3", {}},
-      {"bad byte after good lines",
-       "\xEF\xBB\xBF"
-       "a,b\r\nc\r\n\x80",
-       {}},
-      {"bad byte after a NUL",
-       std::string("\xEF\xBB\xBF"
-                   "a\0b\xFF",
-                   7),
-       {}},
-      {"encoded surrogate", "\xEF\xBB\xBF\xED\xA0\x80", {}},
-      {"overlong form", "\xEF\xBB\xBF\xC0\x80", {}},
-      {"beyond U+10FFFF", "\xEF\xBB\xBF\xF4\x90\x80\x80", {}},
-      {"UTF-16 LE mark and one byte", "\xFF\xFE\x41", {}},
-      {"UTF-16 BE mark and one byte", "\xFE\xFF\x41", {}},
-  };
-  for (const Case& c : cases) {
+TEST(LogLineReader, AUtf16MarkAndOneByteFail) {
+  for (const char* bytes : {"\xFF\xFE\x41", "\xFE\xFF\x41"}) {
     for (const std::size_t slice : kSlices) {
-      SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
-      EXPECT_EQ(ReadLines(c.bytes, CodePage(c.code_page), slice), (ReadOutcome{{}, kNoMapping}));
+      SCOPED_TRACE(::testing::PrintToString(std::string(bytes)) + ", slices of " +
+                   std::to_string(slice));
+      EXPECT_EQ(ReadLines(bytes, CodePage("windows-1252"), slice), (ReadOutcome{{}, kNoMapping}));
     }
   }
+}
+
+}  // namespace
+
+void PrintTo(const DamagedLine& d, std::ostream* out) {
+  *out << "{line " << d.line << ", " << d.nuls << " NULs" << (d.not_utf8 ? ", not UTF-8}" : "}");
+}
+
+namespace {
+
+// The lines and what was damaged in them, read in slices of every size.
+struct DamageCase {
+  const char* name;
+  std::string bytes;
+  std::vector<Text> lines;
+  std::vector<DamagedLine> damaged;
+  const char* code_page = "windows-1252";
+};
+
+void ExpectDamageAtEverySliceSize(const DamageCase& c) {
+  for (const std::size_t slice : kSlices) {
+    SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
+    LogLineReader reader(test::MemoryFile(c.bytes), u"memory", CodePage(c.code_page), slice);
+    std::vector<Text> lines;
+    TextView line;
+    while (reader.Next(line)) lines.emplace_back(line);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(reader.DamagedLines(), c.damaged);
+  }
+}
+
+// A crash while WSJT-X appends leaves NULs where the file system had room but no data, and
+// WSJT-X goes on after them: every line after them is still read, and the lines that held
+// NULs are named.
+TEST(LogLineReader, NamesTheLinesThatHeldNuls) {
+  const DamageCase cases[] = {
+      {"a run between lines, then more lines",
+       "Q1\r\n" + std::string(4096, '\0') + "Q2\r\nQ3\r\n",
+       {u"Q1", u"Q2", u"Q3"},
+       {{2, 4096}}},
+      {"a run on a line of its own", std::string("Q1\n\0\0\nQ2", 8), {u"Q1", u"", u"Q2"}, {{2, 2}}},
+      {"a run at the end",
+       "Q1\r\nQ2\r\n" + std::string(300, '\0'),
+       {u"Q1", u"Q2", u""},
+       {{3, 300}}},
+      {"inside fields",
+       std::string("Q\0\0"
+                   "1,a\0b\r\nQ2\0",
+                   13),
+       {u"Q1,ab", u"Q2"},
+       {{1, 3}, {2, 1}}},
+      {"UTF-16", std::string("\xFF\xFEQ\0\0\0\n\0\0\0\0\0R\0", 14), {u"Q", u"R"}, {{1, 1}, {2, 2}}},
+  };
+  for (const DamageCase& c : cases) ExpectDamageAtEverySliceSize(c);
+}
+
+// A line that is not UTF-8 where UTF-8 is expected, after a byte-order mark too, is read by
+// the fallback and named, never turned into U+FFFD unsaid.
+TEST(LogLineReader, NamesTheLinesThatAreNotUtf8AndReadsThemByTheFallback) {
+  const DamageCase cases[] = {
+      {"after a mark, in the code page named",
+       "\xEF\xBB\xBFG\xC3\xBC\r\nJos\xE9\r\nok",
+       {u"Gü", u"José", u"ok"},
+       {{2, 0, true}}},
+      {"after a mark, a truncated sequence at the end",
+       "\xEF\xBB\xBF"
+       "a\nG\xC3",
+       {u"a", u"GÃ"},
+       {{2, 0, true}}},
+      {"an encoded surrogate, an overlong form, beyond U+10FFFF",
+       "\xEF\xBB\xBF\xED\xA0\x80\n\xC0\x80\n\xF4\x90\x80\x80",
+       {u"í\u00A0€", u"À€", u"ô\u0090€€"},
+       {{1, 0, true}, {2, 0, true}, {3, 0, true}}},
+      {"UTF-8 named: U+FFFD, and named",
+       std::string("ok\nG\xFF\0r\n", 8),
+       {u"ok", u"G\uFFFDr"},
+       {{2, 1, true}},
+       "utf-8"},
+  };
+  for (const DamageCase& c : cases) ExpectDamageAtEverySliceSize(c);
 }
 
 // A byte of a single-byte code page reads as ICU reads it, wherever it stands.
@@ -287,17 +354,18 @@ TEST(LogLineReader, LinesThatAreNotUtf8AreReadInTheUsersWindowsCodePage) {
       TextView line;
       while (reader.Next(line)) lines.emplace_back(line);
       EXPECT_EQ(lines, c.lines);
-      EXPECT_EQ(reader.LegacyLines(), c.legacy_lines);
+      EXPECT_EQ(reader.DamagedLines().size(), c.legacy_lines);
+      EXPECT_EQ(reader.NotUtf8ReadAs(), WindowsAnsiCodePage(c.locale));
     }
   }
 }
 
-// A code page the user names, a byte-order mark, or a code page other than UTF-8 reads every
-// line alike, as before.
-TEST(LogLineReader, ANamedCodePageOrAMarkReadsEveryLineAlike) {
+// A code page other than UTF-8 reads every line of a log without a mark alike; after a UTF-8
+// mark, a line that is not UTF-8 is read in the legacy code page as it is without one.
+TEST(LogLineReader, ANamedCodePageReadsEveryLineAlike) {
   const test::ScopedEnvironment environment({{"LC_ALL", "C.UTF-8"}});
   EXPECT_EQ(ReadLines("Jos\xE9", CodePage("utf-8")), (ReadOutcome{{u"Jos\uFFFD"}, ""}));
-  EXPECT_EQ(ReadLines("\xEF\xBB\xBFJos\xE9", CodePage::System()).error, kNoMapping);
+  EXPECT_EQ(ReadLines("\xEF\xBB\xBFJos\xE9", CodePage::System()), (ReadOutcome{{u"José"}, ""}));
   EXPECT_EQ(ReadLines("Jos\xC3\xA9", CodePage("windows-1252")), (ReadOutcome{{u"JosÃ©"}, ""}));
 }
 

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Error.h"
 #include "support/Environment.h"
-#include "support/MessageOf.h"
 
 namespace tavrin {
 namespace {
@@ -47,14 +48,14 @@ TEST(TextDecoder, AnySlicingGivesTheWholeDecoding) {
       {"UTF-16 BE", Kind::kUtf16Be, "utf-8", std::string("\0a\0\xE9", 4), u"a\u00E9"},
       {"windows-1251 by its table", Kind::kCodePage, "windows-1251", "\xC6\xF3\xEA", u"Жук"},
       {"Shift_JIS through ICU", Kind::kCodePage, "Shift_JIS", "\x93\xFA\x96\x7B", u"日本"},
-      {"UTF-8 lines, one of them in windows-1252", Kind::kUtf8OrLegacy, "utf-8",
+      {"UTF-8 lines, one of them in windows-1252", Kind::kUtf8Lines, "utf-8",
        "Jos\xC3\xA9\r\nJos\xE9\nend", u"José\r\nJosé\nend"},
   };
   // An English user's UTF-8 locale reads lines that are not UTF-8 in windows-1252.
   const test::ScopedEnvironment english({{"LC_ALL", "en_US.UTF-8"}});
   for (const DecodeCase& c : cases) {
     const CodePage code_page =
-        c.kind == Kind::kUtf8OrLegacy ? CodePage::System() : CodePage(c.code_page);
+        c.kind == Kind::kUtf8Lines ? CodePage::System() : CodePage(c.code_page);
     for (std::size_t slice = 1; slice <= c.bytes.size(); ++slice) {
       EXPECT_EQ(DecodeInSlices(c.kind, code_page, c.bytes, slice), c.text)
           << c.what << ", slices of " << slice;
@@ -62,11 +63,41 @@ TEST(TextDecoder, AnySlicingGivesTheWholeDecoding) {
   }
 }
 
-TEST(TextDecoder, StrictUtf8FailsOnAnIllFormedSequence) {
-  TextDecoder decoder(Kind::kStrictUtf8, CodePage("utf-8"));
-  Text out;
-  EXPECT_EQ(test::MessageOf([&] { decoder.Decode("ok\xC3(", true, out); }),
-            "No mapping for the Unicode character exists in the target multi-byte code page");
+// A line that is not UTF-8 is read by the fallback, and where it starts in all of the text is
+// told, whatever the slices: the legacy code page of the user's UTF-8, the code page the user
+// named where it is not UTF-8, or else U+FFFD for each ill-formed sequence.
+TEST(TextDecoder, Utf8LinesTellWhereEachLineThatIsNotUtf8Starts) {
+  const test::ScopedEnvironment russian({{"LC_ALL", "ru_RU.UTF-8"}});
+  const std::string bytes = "ok\r\nJos\xE9\n\xC3\xA9\r\xC8\xE2\xE0\xED,\xC3";
+  const struct {
+    const char* what;
+    CodePage code_page;
+    Text text;
+    std::string fallback;
+  } cases[] = {
+      {"the user's UTF-8", CodePage::System(), u"ok\r\nJosй\né\rИван,Г", "windows-1251"},
+      {"a named code page", CodePage("windows-1252"), u"ok\r\nJosé\né\rÈâàí,Ã", "windows-1252"},
+      {"UTF-8 named", CodePage("utf-8"), u"ok\r\nJos\uFFFD\né\r\uFFFD\uFFFD\uFFFD\uFFFD,\uFFFD",
+       ""},
+  };
+  const std::vector<std::uint64_t> starts = {4, 11};  // "Jos", then the line after "é"
+  for (const auto& c : cases) {
+    for (std::size_t slice = 1; slice <= bytes.size(); ++slice) {
+      SCOPED_TRACE(std::string(c.what) + ", slices of " + std::to_string(slice));
+      TextDecoder decoder(Kind::kUtf8Lines, c.code_page);
+      Text out;
+      std::string pending;
+      std::vector<std::uint64_t> found;
+      for (std::size_t at = 0; at < bytes.size(); at += slice) {
+        pending += bytes.substr(at, slice);
+        pending.erase(0, decoder.Decode(pending, at + slice >= bytes.size(), out));
+        decoder.TakeFallbackStarts(found);
+      }
+      EXPECT_EQ(out, c.text);
+      EXPECT_EQ(found, starts);
+      EXPECT_EQ(decoder.fallback(), c.fallback);
+    }
+  }
 }
 
 }  // namespace

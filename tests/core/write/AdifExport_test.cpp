@@ -93,9 +93,10 @@ TEST(ExportAdif, ReadErrorsThenNoQsoThenNothingToConvertThenTheFirstFailingQso) 
        {0, "'' is not a valid integer value", 2, 2}},
       {"no QSO line", Lines({"", "   "}), {0, "List index out of bounds (0)", 0, 0}},
       {"an empty log", "", {0, "List index out of bounds (0)", 0, 0}},
-      {"bad UTF-8 after a failing QSO",
-       "\xEF\xBB\xBF" + Lines({"x", qso, "\xFF"}),
-       {0, no_mapping, 0, 0}},
+      {"a UTF-16 mark and one byte", "\xFF\xFE\x41", {0, no_mapping, 0, 0}},
+      {"a line that is not UTF-8 is a QSO like any other",
+       "\xEF\xBB\xBF" + Lines({qso, "\xFF"}),
+       {0, test::MessageOf([] { DateToAdif(u"\uFFFD"); }), 2, 2}},
       // Within a record the four conversions that can fail run in a fixed order.
       {"DATE_ON before TIME_ON",
        Lines({"20200809,24:00,2020-08-09,10:16:45,N0CALL"}),
@@ -129,8 +130,9 @@ TEST(ExportAdif, TheOutputFailsLastOfAll) {
   for (int i = 0; i < 20000; ++i) many += Lines({kQso});
   EXPECT_EQ(Export(many + "x", failing),
             (Outcome{0, "'' is not a valid integer value", 20001, 20001}));
-  EXPECT_EQ(Export("\xEF\xBB\xBF" + many + "\xFF", failing).error,
-            "No mapping for the Unicode character exists in the target multi-byte code page");
+  // A line that is not UTF-8 is read all the same, and fails as a QSO.
+  EXPECT_EQ(Export("\xEF\xBB\xBF" + many + "\xFF", failing),
+            (Outcome{0, test::MessageOf([] { DateToAdif(u"\uFFFD"); }), 20001, 20001}));
 }
 
 // Enough records to pass through the buffer many times, with characters that each code page
@@ -148,17 +150,22 @@ TEST(ExportAdif, WritesEveryRecordThroughTheBufferOfAnyCodePage) {
         u"<qso_date:8>20200809<time_on:6>101530<qso_date_off:8>20200809<time_off:6>101645"
         u"<band:3>20m<freq:9>14.074000<tx_pwr:1>5<comment:" +
         Ascii(std::to_string(6 + number.size())) + u">Grüße " + Ascii(number) +
-        u"<name:4>ЖŐ\U0001F600<eor>\r\n";
+        u"<name:#>ЖŐ\U0001F600<eor>\r\n";
   }
   for (const char* name : {"utf-8", "windows-1252", "windows-1251", "shift_jis", "ISO-2022-JP"}) {
     SCOPED_TRACE(name);
     const CodePage page(name);
     std::string expected = page.IsUtf8() ? std::string(kUtf8Mark) : "";
     CodePageEncoder encoder(page);
+    // The length counts what is written: the pair is one "?" where the code page lacks it.
+    Text lines = text;
+    for (std::size_t at = 0; (at = lines.find(u"<name:#>", at)) != Text::npos;) {
+      lines[at + 6] = page.IsUtf8() ? u'4' : u'3';
+    }
     std::size_t start = 0;
-    while (start < text.size()) {
-      const std::size_t end = text.find(u"\r\n", start) + 2;
-      encoder.Append(text.substr(start, end - start), expected);
+    while (start < lines.size()) {
+      const std::size_t end = lines.find(u"\r\n", start) + 2;
+      encoder.Append(TextView(lines).substr(start, end - start), expected);
       start = end;
     }
     test::StringSink encoded;

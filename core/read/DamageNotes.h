@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "read/LogLineReader.h"
+#include "text/Text.h"
+
+namespace tavrin {
+
+// The lines a note names: "line 3", "lines 3, 7" or, past the first five, "lines 3, 7, 9, 12,
+// 15 and 4 more".
+Text LinesText(const std::vector<int>& lines);
+
+// What the notes about damaged lines say, in the words both front ends use. A summary is empty
+// where no line has that damage.
+
+// "2 lines hold NUL bytes (lines 3, 7), which were left out; a crash ..."
+Text NulLinesSummary(const std::vector<DamagedLine>& damaged);
+// "4096 NUL bytes, left out; a crash ..."
+Text NulLineNote(const DamagedLine& damaged);
+
+// "1 line is not UTF-8 (line 4); read as windows-1252". `read_as` is
+// LogLineReader::NotUtf8ReadAs().
+Text NotUtf8LinesSummary(const std::vector<DamagedLine>& damaged, const std::string& read_as);
+// "not UTF-8; read as windows-1252"
+Text NotUtf8LineNote(const std::string& read_as);
+
+}  // namespace tavrin
