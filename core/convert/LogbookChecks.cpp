@@ -9,13 +9,46 @@
 #include "convert/NumberText.h"
 #include "convert/TimeToAdif.h"
 #include "read/QsoTable.h"
+#include "text/CodeUnit.h"
 
 namespace tavrin {
 namespace {
 
 enum Column { kDateOn, kTimeOn, kDateOff, kTimeOff, kCallsign, kFreq = 6, kName = 12 };
 
-constexpr TextView kEarliestDate = u"19300101";  // ADIF's QSO_DATE begins here
+constexpr TextView kEarliestYear = u"1930";  // ADIF's QSO_DATE begins with its first day
+
+bool AllAsciiDigits(TextView text) {
+  for (const char16_t unit : text) {
+    if (!IsAsciiDigit(unit)) return false;
+  }
+  return true;
+}
+
+// The checks run on every QSO of every conversion, so the forms WSJT-X writes are looked at
+// directly; any other form goes through the conversions the record itself uses.
+
+// True when the date, which converts, lies before 1930. Its year is its first four characters
+// where they are digits, as DateToAdif cuts it.
+bool BeforeEarliestYear(TextView date) {
+  if (date.size() >= 4 && AllAsciiDigits(date.substr(0, 4))) {
+    return date.substr(0, 4) < kEarliestYear;
+  }
+  try {
+    AdifDate digits;
+    DateToAdif(date, digits);
+    return TextView(digits.data(), 4) < kEarliestYear;
+  } catch (const ConversionError&) {
+    return false;
+  }
+}
+
+// "hh:mm:ss", which compares as a text.
+bool IsLongTime(TextView time) {
+  return time.size() == 8 && time[2] == u':' && time[5] == u':' &&
+         AllAsciiDigits(time.substr(0, 2)) && AllAsciiDigits(time.substr(3, 2)) &&
+         AllAsciiDigits(time.substr(6, 2));
+}
 
 // The QSO's start or end as fourteen digits, date and time; nothing when a value does not
 // convert (which the conversion itself reports).
@@ -32,8 +65,27 @@ std::optional<Text> Moment(TextView date, TextView time, const LocaleSettings& l
   }
 }
 
-bool BeforeEarliestDate(const Text& moment) {
-  return TextView(moment).substr(0, 8) < kEarliestDate;
+bool EndsBeforeItStarts(const QsoCells& cells, const LocaleSettings& locale) {
+  if (cells[kDateOn] == cells[kDateOff] && IsLongTime(cells[kTimeOn]) &&
+      IsLongTime(cells[kTimeOff])) {
+    return cells[kTimeOff] < cells[kTimeOn];
+  }
+  const std::optional<Text> start = Moment(cells[kDateOn], cells[kTimeOn], locale);
+  const std::optional<Text> end = Moment(cells[kDateOff], cells[kTimeOff], locale);
+  return start && end && *end < *start;
+}
+
+// "14.074000": digits with at most one full stop among them.
+bool IsPlainNumber(TextView text) {
+  std::size_t stops = 0;
+  for (const char16_t unit : text) {
+    if (unit == u'.') {
+      ++stops;
+    } else if (!IsAsciiDigit(unit)) {
+      return false;
+    }
+  }
+  return stops <= 1 && text.size() > stops;
 }
 
 Text Quoted(TextView value) { return u"'" + Text(value) + u"'"; }
@@ -47,16 +99,16 @@ void LogbookChecks::Check(const QsoCells& cells, int row, int line,
                           std::vector<LogbookNote>& notes) const {
   const auto note = [&](Text text) { notes.push_back({row, line, std::move(text)}); };
   if (cells[kCallsign].empty()) note(u"no call; logbooks refuse the QSO");
-  const std::optional<Text> start = Moment(cells[kDateOn], cells[kTimeOn], locale_);
-  const std::optional<Text> end = Moment(cells[kDateOff], cells[kTimeOff], locale_);
-  if (start && BeforeEarliestDate(*start)) {
+  if (BeforeEarliestYear(cells[kDateOn])) {
     note(u"date " + Quoted(cells[kDateOn]) + u" is before 1930; logbooks refuse it");
-  } else if (end && BeforeEarliestDate(*end)) {
+  } else if (BeforeEarliestYear(cells[kDateOff])) {
     note(u"date " + Quoted(cells[kDateOff]) + u" is before 1930; logbooks refuse it");
   }
-  if (start && end && *end < *start) note(u"the QSO ends before it starts; logbooks may refuse it");
+  if (EndsBeforeItStarts(cells, locale_)) {
+    note(u"the QSO ends before it starts; logbooks may refuse it");
+  }
   const TextView freq = cells[kFreq];
-  if (!ParseNumberText(freq, locale_.decimal_separator)) {
+  if (!IsPlainNumber(freq) && !ParseNumberText(freq, locale_.decimal_separator)) {
     note(freq.empty() ? Text(u"no frequency; logbooks may refuse the QSO")
                       : u"frequency " + Quoted(freq) + u" is not a number; logbooks may refuse it");
   }

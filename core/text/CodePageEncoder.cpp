@@ -252,7 +252,9 @@ char* EncodeUtf8(TextView text, char* out) {
 }
 
 CodePageEncoder::CodePageEncoder(const CodePage& code_page)
-    : impl_(std::make_unique<Impl>(code_page)) {}
+    : impl_(std::make_unique<Impl>(code_page)),
+      // In UTF-8 only a surrogate can be lost.
+      plain_below_(impl_->utf8 ? 0xD800 : (impl_->ascii_encodable ? 0x80 : 0)) {}
 CodePageEncoder::~CodePageEncoder() = default;
 CodePageEncoder::CodePageEncoder(CodePageEncoder&&) noexcept = default;
 CodePageEncoder& CodePageEncoder::operator=(CodePageEncoder&&) noexcept = default;
@@ -277,7 +279,7 @@ std::size_t CodePageEncoder::WrittenUnits(TextView text) const {
   return units;
 }
 
-std::size_t CodePageEncoder::Unheld(TextView text) const {
+std::size_t CodePageEncoder::UnheldOfAny(TextView text) const {
   std::size_t unheld = 0;
   if (impl_->utf8) {
     std::size_t i = 0;

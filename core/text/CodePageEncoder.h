@@ -45,12 +45,21 @@ class CodePageEncoder {
   std::size_t WrittenUnits(TextView text) const;
 
   // The characters of `text` that are written as "?" because the code page cannot hold them;
-  // a "?" of the text itself is not counted.
-  std::size_t Unheld(TextView text) const;
+  // a "?" of the text itself is not counted. Nearly every value is plain (ASCII, or in UTF-8
+  // free of surrogates), which is looked at here.
+  std::size_t Unheld(TextView text) const {
+    for (const char16_t unit : text) {
+      if (unit >= plain_below_) return UnheldOfAny(text);
+    }
+    return 0;
+  }
 
  private:
+  std::size_t UnheldOfAny(TextView text) const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  char16_t plain_below_ = 0;  // units below this are held as they are
 };
 
 }  // namespace tavrin

@@ -9,6 +9,7 @@
 #include "read/QsoTable.h"
 #include "support/AdiReader.h"
 #include "support/Adif.h"
+#include "support/Encode.h"
 #include "text/CodePage.h"
 #include "write/AdifComposer.h"
 
@@ -63,6 +64,63 @@ TEST(AdifRoundTrip, AReaderFindsEveryValueAgain) {
     read.erase("band");
     EXPECT_EQ(read, expected) << r;
   }
+}
+
+// Characters from every plane, characters a code page writes as "?" or as a nearer one, and
+// values long enough to be written a part at a time: in every code page each length counts
+// what is written, so a strict reader reads every record field by field.
+TEST(AdifRoundTrip, AStrictReaderReadsEveryRecordOfEveryCodePage) {
+  const Text planes =
+      u"A\u00E9\u0416\u0151\u4E2D\uFFFD\U0001D538\U0001F600\U00020000\U00030000\U000E0041"
+      u"\U000F0000\U0010FFFD";
+  Text long_value(4095, u'x');  // a pair across the part the writer takes at a time
+  long_value += u"\U0001F600" + Text(5000, u'y') + planes;
+  const std::vector<Text> values = {u"\U0001D538", planes, u"\xD800 lone \xDC00", long_value,
+                                    u"Erd\u0151s \u01C4"};
+  std::vector<std::vector<Text>> rows;
+  for (const Text& value : values) {
+    rows.push_back({u"2020-08-09", u"10:15:30", u"2020-08-09", u"10:16:45", value, u"FN42",
+                    u"14.074000", u"FT8", value, u"-12", value, value, value});
+  }
+  const QsoTable table = test::TableOfRows(rows);
+  for (const char* name : {"utf-8", "windows-1252", "ISO-8859-1", "US-ASCII", "windows-1251",
+                           "shift_jis", "gb18030", "ISO-2022-JP"}) {
+    SCOPED_TRACE(name);
+    const CodePage page(name);
+    std::string bytes = test::AdifOf(table, page);
+    if (page.IsUtf8()) bytes.erase(0, kUtf8Mark.size());
+    const Text text = page.Decode(bytes);
+    std::size_t start = text.find(u"<eoh>\r\n") + 7;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      SCOPED_TRACE(r);
+      const std::size_t end = text.find(u"\r\n", start);
+      ASSERT_NE(end, Text::npos);
+      const auto fields = test::ReadAdiRecordLine(TextView(text).substr(start, end - start));
+      ASSERT_TRUE(fields.has_value());
+      const Record record(fields->begin(), fields->end());
+      // Each value is the cell as the code page writes it, read back.
+      const Text written = page.Decode(test::Encode(page, values[r]));
+      for (const char* tag : {"call", "rst_sent", "tx_pwr", "comment", "name"}) {
+        EXPECT_TRUE(record.at(tag) == written) << tag;
+      }
+      start = end + 2;
+    }
+    EXPECT_EQ(start, text.size());
+  }
+}
+
+// What the lengths say where a character beyond the Basic Multilingual Plane is one "?".
+TEST(AdifRoundTrip, ACharacterThatBecomesOneQuestionMarkCountsOne) {
+  const QsoTable table =
+      test::TableOfRows({{u"2020-08-09", u"10:15:30", u"2020-08-09", u"10:16:45", u"N0CALL", u"",
+                          u"", u"FT8", u"", u"", u"", u"\U0001D538 tnx", u"\U0001F600"}});
+  EXPECT_TRUE(test::AdifOf(table, CodePage("windows-1252"))
+                  .ends_with("<comment:5>? tnx<name:1>?<eor>\r\n"));
+  EXPECT_TRUE(
+      test::AdifOf(table, CodePage("US-ASCII")).ends_with("<comment:5>? tnx<name:1>?<eor>\r\n"));
+  // UTF-8 counts UTF-16 code units, as WSJT-X does.
+  EXPECT_TRUE(test::AdifOf(table, CodePage("utf-8"))
+                  .ends_with("<comment:6>\xF0\x9D\x94\xB8 tnx<name:2>\xF0\x9F\x98\x80<eor>\r\n"));
 }
 
 }  // namespace
