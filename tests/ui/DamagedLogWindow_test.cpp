@@ -1,0 +1,103 @@
+// The window with a log that a crash damaged, and with the log as the target of Save.
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "FakeUserDialogs.h"
+#include "QsoTableModel.h"
+#include "QtText.h"
+#include "TestRegistry.h"
+#include "Unit1.h"
+#include "support/MessageOf.h"
+#include "support/TempDir.h"
+
+namespace tavrin::ui::test {
+namespace {
+
+std::string Qso(const std::string& call) {
+  return "2026-11-28,17:02:15,2026-11-28,17:03:45," + call + ",JO62,14.074812,FT8,-12,-08,25,,\r\n";
+}
+
+}  // namespace
+
+class DamagedLogWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    dialogs_ = std::make_unique<FakeUserDialogs>();
+    form_ = std::make_unique<TForm1>(*dialogs_, CodePage("windows-1252"));
+    temp_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(temp_->isValid());
+    log_ = temp_->filePath(QStringLiteral("wsjtx.log"));
+  }
+
+  void cleanup() {
+    form_.reset();
+    dialogs_.reset();
+    temp_.reset();
+  }
+
+  // Every QSO after the NULs that a crash left is in the grid, and a box says where they were.
+  void OpenShowsEveryQsoAndSaysWhichLinesHeldNuls() {
+    tavrin::test::WriteBytes(ToPath(log_), Qso("DL1XYZ") + Qso("EA3QRP") + std::string(4096, '\0') +
+                                               Qso("K1ABC") + Qso("G4DEF"));
+    dialogs_->answers = {log_};
+    form_->btnOpenClick();
+
+    QCOMPARE(form_->Model().rowCount(), 4);
+    QCOMPARE(form_->Model().index(2, 4).data().toString(), QStringLiteral("K1ABC"));
+    QCOMPARE(dialogs_->messages.size(), std::size_t{1});
+    const MessageBoxRequest& box = dialogs_->messages[0];
+    QCOMPARE(box.icon, MessageBoxRequest::Icon::Warning);
+    QCOMPARE(box.caption, QStringLiteral("Warning"));
+    QCOMPARE(box.text, QStringLiteral("wsjtx.log: 1 line holds NUL bytes (line 3), which were left "
+                                      "out; a crash while the log was written leaves them."));
+    QCOMPARE(dialogs_->shown_while_busy, 0);
+  }
+
+  // Save never writes the ADIF file over the log it was read from, whatever name leads there;
+  // the error box says why, and another file is still written.
+  void SaveRefusesTheOpenLogByAnyName() {
+    const std::string bytes = Qso("DL1XYZ") + Qso("EA3QRP") + Qso("K1ABC");
+    tavrin::test::WriteBytes(ToPath(log_), bytes);
+    const QString link = temp_->filePath(QStringLiteral("link.log"));
+    const QString hard = temp_->filePath(QStringLiteral("hard.log"));
+    std::filesystem::create_symlink(ToPath(log_), ToPath(link));
+    std::filesystem::create_hard_link(ToPath(log_), ToPath(hard));
+    dialogs_->answers = {log_};
+    form_->btnOpenClick();
+
+    for (const QString& target : {log_, link, hard}) {
+      dialogs_->answers = {target};
+      const QString message =
+          QString::fromStdString(tavrin::test::MessageOf([&] { form_->btnSaveClick(); }));
+      QCOMPARE(message, "Cannot create file \"" + target +
+                            "\". It is the log being converted, which the ADIF file would "
+                            "overwrite");
+      QCOMPARE(tavrin::test::ReadBytes(ToPath(log_)), bytes);
+    }
+    QCOMPARE(QDir(temp_->path()).entryList(QDir::Files | QDir::System),
+             QStringList({"hard.log", "link.log", "wsjtx.log"}));
+
+    const QString other = temp_->filePath(QStringLiteral("wsjtx_log.adi"));
+    dialogs_->answers = {other};
+    form_->btnSaveClick();
+    QVERIFY(tavrin::test::ReadBytes(ToPath(other)).starts_with("WSJT-X ADIF Export\r\n"));
+  }
+
+ private:
+  std::unique_ptr<FakeUserDialogs> dialogs_;
+  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<QTemporaryDir> temp_;
+  QString log_;
+};
+
+TAVRIN_UI_TEST(DamagedLogWindowTest)
+
+}  // namespace tavrin::ui::test
+
+#include "DamagedLogWindow_test.moc"
