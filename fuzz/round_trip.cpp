@@ -1,6 +1,9 @@
 // A whole round: log bytes are read into the table, exported and encoded. Every record line
 // must begin with "<call:", end with "<eor>" and declare the length of each value truly, and
-// the values must be the cells they came from.
+// the values must be the cells they came from. The call, comment and name may be given
+// characters from every plane of Unicode, and the file is written in one of many code pages:
+// a strict reader must read every record of it, each value being its cell as the code page
+// writes it.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -25,6 +28,7 @@
 #include "support/Logs.h"
 #include "support/TempDir.h"
 #include "text/CodePage.h"
+#include "text/CodePageEncoder.h"
 #include "text/CodeUnit.h"
 #include "write/AdifExport.h"
 #include "write/AtomicFile.h"
@@ -55,6 +59,14 @@ Text WithoutUnpairedSurrogates(TextView text) {
   return out;
 }
 
+// The cells whose values a record copies, by tag and column.
+struct CopiedCell {
+  const char* name;
+  int col;
+};
+constexpr CopiedCell kCopied[] = {{"call", 4}, {"gridsquare", 5}, {"rst_sent", 8}, {"rst_rcvd", 9},
+                                  {"freq", 6}, {"tx_pwr", 10},    {"comment", 11}, {"name", 12}};
+
 void CheckRecord(TextView line, const QsoTable& table, int row) {
   FUZZ_CHECK(fuzz::StartsWith(line, u"<call:"));
   FUZZ_CHECK(fuzz::EndsWith(line, u"<eor>"));
@@ -72,12 +84,7 @@ void CheckRecord(TextView line, const QsoTable& table, int row) {
     ++next;
   }
   // Values copied from cells are the cells, unchanged.
-  const struct {
-    const char* name;
-    int col;
-  } copied[] = {{"call", 4}, {"gridsquare", 5}, {"rst_sent", 8}, {"rst_rcvd", 9},
-                {"freq", 6}, {"tx_pwr", 10},    {"comment", 11}, {"name", 12}};
-  for (const auto& entry : copied) {
+  for (const CopiedCell& entry : kCopied) {
     const Text* value = Find(*fields, entry.name);
     const TextView cell = table.Cell(entry.col, row);
     if (value != nullptr) {
@@ -123,18 +130,71 @@ void RepairDates(QsoTable& table) {
   }
 }
 
-void CheckWrittenFile(const QsoTable& table, const std::vector<Text>& lines, const CodePage& page) {
+// Moves the units of the call, comment and name of every row into the planes of Unicode, a
+// unit's plane chosen by its place and `plane`: plane 0 keeps it, so unpaired surrogates stay.
+void SpreadOverPlanes(QsoTable& table, int plane) {
+  for (int row = 1; row < table.RowCount(); ++row) {
+    for (const int col : {4, 11, 12}) {
+      Text spread;
+      const TextView cell = table.Cell(col, row);
+      for (std::size_t i = 0; i < cell.size(); ++i) {
+        const auto code_point =
+            static_cast<char32_t>((plane + i) % 17 << 16) | static_cast<char32_t>(cell[i]);
+        if (code_point < 0x10000) {
+          spread.push_back(cell[i]);
+        } else {
+          spread.push_back(static_cast<char16_t>(0xD800 + ((code_point - 0x10000) >> 10)));
+          spread.push_back(static_cast<char16_t>(0xDC00 + (code_point & 0x3FF)));
+        }
+      }
+      table.SetCell(col, row, spread);
+    }
+  }
+}
+
+// The ADIF file of the table in `page`, read back by a strict reader: every record line field
+// by field, its lengths counted in the code units of the decoded file.
+void CheckOutput(const QsoTable& table, const CodePage& page) {
+  std::string bytes = test::AdifOf(table, page);
+  if (page.IsUtf8()) {
+    FUZZ_CHECK(bytes.starts_with(kUtf8Mark));
+    bytes.erase(0, kUtf8Mark.size());
+  }
+  const Text text = page.Decode(bytes);
+  constexpr TextView kHeader = u"WSJT-X ADIF Export\r\n<eoh>\r\n";
+  FUZZ_CHECK(fuzz::StartsWith(text, kHeader));
+  std::size_t start = kHeader.size();
+  CodePageEncoder encoder(page);
+  for (int row = 1; row < table.RowCount(); ++row) {
+    const std::size_t end = text.find(u"\r\n", start);
+    FUZZ_CHECK(end != Text::npos);
+    const auto fields = test::ReadAdiRecordLine(TextView(text).substr(start, end - start));
+    FUZZ_CHECK(fields.has_value());
+    for (const CopiedCell& entry : kCopied) {
+      const TextView cell = table.Cell(entry.col, row);
+      const Text* value = Find(*fields, entry.name);
+      if (value != nullptr) {
+        std::string written;
+        encoder.Append(cell, written);
+        FUZZ_CHECK(*value == page.Decode(written));
+      } else {
+        FUZZ_CHECK(cell.empty());
+      }
+    }
+    start = end + 2;
+  }
+  FUZZ_CHECK(start == text.size());
+}
+
+// The file the writer makes through the atomic file holds the bytes it composes.
+void CheckWrittenFile(const QsoTable& table, const CodePage& page) {
   const std::filesystem::path& folder = fuzz::ScratchFolder("tavrin-fuzz");
   const auto file = folder / "wsjtx_log.adi";
   AtomicFile out(file);
   TableQsos qsos(table);
   ExportAdif(qsos, LocaleSettings{}, page, out);
   out.Commit();
-  Text joined;
-  for (const Text& line : lines) joined += line + u"\r\n";
-  const std::string expected =
-      (page.IsUtf8() ? std::string(kUtf8Mark) : "") + test::Encode(page, joined);
-  FUZZ_CHECK(test::ReadBytes(file) == expected);
+  FUZZ_CHECK(test::ReadBytes(file) == test::AdifOf(table, page));
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
   FUZZ_CHECK(entries == 1);  // no temporary file left behind
@@ -158,10 +218,19 @@ void CheckEncoding(const std::vector<Text>& lines, const CodePage& page) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const CodePage pages[] = {CodePage("windows-1252"), CodePage("utf-8"),
                                    CodePage("windows-1251")};
+  // Single-byte, multi-byte and stateful code pages, and those that hold every character.
+  static const CodePage output_pages[] = {CodePage("utf-8"),        CodePage("windows-1252"),
+                                          CodePage("ISO-8859-1"),   CodePage("US-ASCII"),
+                                          CodePage("windows-1251"), CodePage("KOI8-R"),
+                                          CodePage("shift_jis"),    CodePage("gb18030"),
+                                          CodePage("big5"),         CodePage("ISO-2022-JP")};
   FuzzedDataProvider provider(data, size);
   const CodePage& page = pages[provider.ConsumeIntegralInRange<int>(0, 2)];
   const bool repair = provider.ConsumeBool();
   const bool write = provider.ConsumeIntegralInRange<int>(0, 7) == 0;
+  const CodePage& output_page =
+      output_pages[provider.ConsumeIntegralInRange<std::size_t>(0, std::size(output_pages) - 1)];
+  const int plane = provider.ConsumeIntegralInRange<int>(0, 17);  // 17: the cells as read
   const std::string bytes = provider.ConsumeRemainingBytesAsString();
 
   QsoTable table;
@@ -188,6 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (repair) RepairDates(table);
+  if (plane < 17) SpreadOverPlanes(table, plane);
 
   std::vector<Text> lines;
   try {
@@ -207,6 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckRecord(lines[static_cast<std::size_t>(row + 1)], table, row);
   }
   CheckEncoding(lines, page);
-  if (write) CheckWrittenFile(table, lines, page);
+  CheckOutput(table, output_page);
+  if (write) CheckWrittenFile(table, output_page);
   return 0;
 }
