@@ -97,12 +97,13 @@ std::unique_ptr<LogLineReader> OpenLog(const ConvertOptions& options, const Code
   return std::make_unique<LogLineReader>(std::move(input), u"standard input", code_page);
 }
 
-// Says once which lines of the log were not UTF-8, and so were read by the fallback, and which
-// held NUL bytes, which were left out.
+// Says once which lines of the log held bytes that were not valid in its encoding, and how they
+// were read, and which held NUL bytes, which were left out.
 void NoteDamagedLines(const std::string& log, const LogLineReader* reader, Messages& messages) {
   if (reader == nullptr) return;
-  for (const Text& note : {NotUtf8LinesSummary(reader->DamagedLines(), reader->NotUtf8ReadAs()),
-                           NulLinesSummary(reader->DamagedLines())}) {
+  for (const Text& note :
+       {UndecodedLinesSummary(reader->DamagedLines(), reader->HowUndecodedWereRead()),
+        NulLinesSummary(reader->DamagedLines())}) {
     if (!note.empty()) messages.SayAt(log, 0, note);
   }
 }
@@ -178,8 +179,9 @@ std::vector<LineNote> NotesByLine(const LogLineReader& reader,
   std::vector<LineNote> notes;
   for (const DamagedLine& damaged : reader.DamagedLines()) {
     if (damaged.nuls > 0) notes.push_back({damaged.line, 0, NulLineNote(damaged)});
-    if (damaged.not_utf8)
-      notes.push_back({damaged.line, 1, NotUtf8LineNote(reader.NotUtf8ReadAs())});
+    if (damaged.undecoded) {
+      notes.push_back({damaged.line, 1, UndecodedLineNote(reader.HowUndecodedWereRead())});
+    }
   }
   std::size_t next_failure = 0;
   for (const ConversionError& failure : failures)

@@ -16,9 +16,16 @@ std::vector<int> LinesWith(const std::vector<DamagedLine>& damaged, Has has) {
   return lines;
 }
 
-Text HowNotUtf8IsRead(const std::string& read_as, bool one) {
-  if (!read_as.empty()) return u"read as " + Ascii(read_as);
+bool IsUtf8(const UndecodedReading& how) { return how.encoding == "UTF-8"; }
+
+Text HowRead(const UndecodedReading& how, bool one) {
+  if (!how.read_as.empty()) return u"read as " + Ascii(how.read_as);
+  if (!IsUtf8(how)) return u"read as replacement characters";
   return (one ? u"its" : u"their") + Text(u" ill-formed bytes read as U+FFFD");
+}
+
+Text Unmapped(const UndecodedReading& how) {
+  return u"bytes that " + Ascii(how.encoding) + u" does not map";
 }
 
 }  // namespace
@@ -47,17 +54,19 @@ Text NulLineNote(const DamagedLine& damaged) {
          u", left out; " + kNulCause;
 }
 
-Text NotUtf8LinesSummary(const std::vector<DamagedLine>& damaged, const std::string& read_as) {
+Text UndecodedLinesSummary(const std::vector<DamagedLine>& damaged, const UndecodedReading& how) {
   const std::vector<int> lines =
-      LinesWith(damaged, [](const DamagedLine& d) { return d.not_utf8; });
+      LinesWith(damaged, [](const DamagedLine& d) { return d.undecoded; });
   if (lines.empty()) return {};
   const bool one = lines.size() == 1;
-  return Number(lines.size()) + (one ? u" line is" : u" lines are") + u" not UTF-8 (" +
-         LinesText(lines) + u"); " + HowNotUtf8IsRead(read_as, one);
+  const Text what = IsUtf8(how) ? Text(one ? u" line is not UTF-8" : u" lines are not UTF-8")
+                                : (one ? u" line holds " : u" lines hold ") + Unmapped(how);
+  return Number(lines.size()) + what + u" (" + LinesText(lines) + u"); " + HowRead(how, one);
 }
 
-Text NotUtf8LineNote(const std::string& read_as) {
-  return u"not UTF-8; " + HowNotUtf8IsRead(read_as, true);
+Text UndecodedLineNote(const UndecodedReading& how) {
+  if (!IsUtf8(how)) return Unmapped(how) + u", " + HowRead(how, true);
+  return u"not UTF-8; " + HowRead(how, true);
 }
 
 }  // namespace tavrin

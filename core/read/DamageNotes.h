@@ -20,10 +20,10 @@ Text NulLinesSummary(const std::vector<DamagedLine>& damaged);
 // "4096 NUL bytes, left out; a crash ..."
 Text NulLineNote(const DamagedLine& damaged);
 
-// "1 line is not UTF-8 (line 4); read as windows-1252". `read_as` is
-// LogLineReader::NotUtf8ReadAs().
-Text NotUtf8LinesSummary(const std::vector<DamagedLine>& damaged, const std::string& read_as);
+// "1 line is not UTF-8 (line 4); read as windows-1252", or "2 lines hold bytes that US-ASCII
+// does not map (lines 4, 9); read as replacement characters".
+Text UndecodedLinesSummary(const std::vector<DamagedLine>& damaged, const UndecodedReading& how);
 // "not UTF-8; read as windows-1252"
-Text NotUtf8LineNote(const std::string& read_as);
+Text UndecodedLineNote(const UndecodedReading& how);
 
 }  // namespace tavrin

@@ -71,9 +71,9 @@ LogLineReader::LogLineReader(FileDescriptor fd, TextView name, const CodePage& c
 
 LogLineReader::~LogLineReader() = default;
 
-const std::string& LogLineReader::NotUtf8ReadAs() const {
-  static const std::string kNone;
-  return decoder_ ? decoder_->fallback() : kNone;
+UndecodedReading LogLineReader::HowUndecodedWereRead() const {
+  if (decoder_ && decoder_->kind() == TextDecoder::Kind::kCodePage) return {code_page_.name(), ""};
+  return {"UTF-8", decoder_ ? decoder_->fallback() : ""};
 }
 
 bool LogLineReader::ReadSlice() {
@@ -134,10 +134,10 @@ void LogLineReader::DecodeMore() {
   }
   bytes_.erase(0, decoder_->Decode(bytes_, end_of_file_, text_));
   decoded_all_ = end_of_file_ && bytes_.empty();
-  fallback_starts_.erase(fallback_starts_.begin(),
-                         fallback_starts_.begin() + static_cast<std::ptrdiff_t>(fallback_next_));
-  fallback_next_ = 0;
-  decoder_->TakeFallbackStarts(fallback_starts_);
+  damaged_starts_.erase(damaged_starts_.begin(),
+                        damaged_starts_.begin() + static_cast<std::ptrdiff_t>(damaged_next_));
+  damaged_next_ = 0;
+  decoder_->TakeDamagedStarts(damaged_starts_);
 }
 
 // The line text_[begin, end) as it is handed out, its NULs left out, and what was damaged in
@@ -147,11 +147,11 @@ TextView LogLineReader::HandOut(TextView text, std::size_t begin, std::size_t en
   DamagedLine damage{line_, nuls_};
   nuls_ = 0;
   const std::uint64_t line_end = dropped_ + end;
-  while (fallback_next_ < fallback_starts_.size() && fallback_starts_[fallback_next_] < line_end) {
-    damage.not_utf8 = true;
-    ++fallback_next_;
+  while (damaged_next_ < damaged_starts_.size() && damaged_starts_[damaged_next_] < line_end) {
+    damage.undecoded = true;
+    ++damaged_next_;
   }
-  if (damage.nuls > 0 || damage.not_utf8) damaged_.push_back(damage);
+  if (damage.nuls > 0 || damage.undecoded) damaged_.push_back(damage);
   TextView line = text.substr(begin, end - begin);
   if (damage.nuls == 0) return line;
   without_nuls_.clear();

@@ -20,10 +20,17 @@ class TextDecoder;
 // leaves where the file system had allocated room but nothing was written, or bytes that are
 // not valid in the log's encoding.
 struct DamagedLine {
-  int line;               // 1-based
-  std::size_t nuls = 0;   // NULs left out of the line
-  bool not_utf8 = false;  // read by the fallback (LogLineReader::NotUtf8ReadAs)
+  int line;                // 1-based
+  std::size_t nuls = 0;    // NULs left out of the line
+  bool undecoded = false;  // not valid in the encoding (see UndecodedReading)
   bool operator==(const DamagedLine&) const = default;
+};
+
+// How the lines that were not valid in a log's encoding were read.
+struct UndecodedReading {
+  std::string encoding;  // "UTF-8", or the code page of a log without a byte-order mark
+  std::string read_as;   // the code page that read such a UTF-8 line instead; empty where
+                         // replacement characters stand for the bytes that were not valid
 };
 
 // Reads a log a slice of bytes at a time and hands out its lines in order, decoded by a
@@ -35,10 +42,11 @@ struct DamagedLine {
 //   - a UTF-16 LE or BE mark: two bytes a unit, an odd last byte dropped; a mark followed by
 //     one byte fails with "No mapping for the Unicode character exists in the target
 //     multi-byte code page";
-//   - no mark: the chosen code page.
+//   - no mark: the chosen code page, the bytes it does not map becoming its replacement
+//     characters.
 // Lines end at CR LF, CR or LF. A NUL is left out of its line, so a run of NULs on a line of
-// its own gives an empty line; DamagedLines() names the lines that held NULs or were read by
-// the fallback. A large log never exists whole, neither as bytes nor as text.
+// its own gives an empty line; DamagedLines() names the lines that held NULs or bytes that
+// were not valid. A large log never exists whole, neither as bytes nor as text.
 class LogLineReader {
  public:
   static constexpr std::size_t kSliceBytes = std::size_t{1} << 18;
@@ -64,12 +72,11 @@ class LogLineReader {
   // The size in bytes of a regular file, else 0.
   std::size_t FileSize() const { return file_size_; }
 
-  // The lines handed out so far that held NULs or were not valid UTF-8, in order.
+  // The lines handed out so far that held NULs or bytes that were not valid, in order.
   const std::vector<DamagedLine>& DamagedLines() const { return damaged_; }
 
-  // The code page that read the lines that were not valid UTF-8; empty where U+FFFD stands for
-  // their ill-formed sequences.
-  const std::string& NotUtf8ReadAs() const;
+  // How the lines that held bytes that were not valid were read.
+  UndecodedReading HowUndecodedWereRead() const;
 
  private:
   bool ReadSlice();
@@ -94,10 +101,10 @@ class LogLineReader {
   std::size_t scanned_ = 0;    // text_ up to here holds no line break
   std::size_t nuls_ = 0;       // the NULs in text_ from next_ up to scanned_
   bool end_of_text_ = false;
-  Text without_nuls_;                           // the line handed out, where it held NULs
-  int line_ = 0;                                // the lines handed out
-  std::vector<std::uint64_t> fallback_starts_;  // lines read by the fallback, not yet handed out
-  std::size_t fallback_next_ = 0;
+  Text without_nuls_;                          // the line handed out, where it held NULs
+  int line_ = 0;                               // the lines handed out
+  std::vector<std::uint64_t> damaged_starts_;  // of lines not valid, not yet handed out
+  std::size_t damaged_next_ = 0;
   std::vector<DamagedLine> damaged_;
 };
 

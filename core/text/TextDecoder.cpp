@@ -71,16 +71,34 @@ bool IsSingleByte(UConverter* converter) {
 
 }  // namespace
 
+// ICU replaces the bytes a code page does not map with a substitute; this notes where, in
+// ICU's output, and lets ICU go on as it would.
+struct UnmappedBytes {
+  static void Replace(const void* context, UConverterToUnicodeArgs* args, const char* bytes,
+                      int32_t length, UConverterCallbackReason reason, UErrorCode* status) {
+    auto* decoder = static_cast<TextDecoder*>(const_cast<void*>(context));
+    if (reason <= UCNV_IRREGULAR && decoder->records_damage_ && decoder->icu_out_ != nullptr) {
+      decoder->damaged_starts_.push_back(
+          decoder->offset_base_ + static_cast<std::uint64_t>(args->target - decoder->icu_out_));
+    }
+    UCNV_TO_U_CALLBACK_SUBSTITUTE(nullptr, args, bytes, length, reason, status);
+  }
+};
+
 TextDecoder::TextDecoder(Kind kind, const CodePage& code_page) : kind_(kind) {
   if (kind_ == Kind::kUtf8Lines) {
     fallback_name_ = code_page.IsUtf8() ? code_page.legacy() : code_page.name();
     if (!fallback_name_.empty()) {
       fallback_ = std::make_unique<TextDecoder>(Kind::kCodePage, CodePage(fallback_name_));
+      fallback_->records_damage_ = false;
     }
   }
   if (kind_ != Kind::kCodePage) return;
   converter_ = code_page.OpenConverter();
   if (IsSingleByte(converter_.get())) BuildByteTable();
+  if (single_byte_) return;
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_setToUCallBack(converter_.get(), &UnmappedBytes::Replace, this, nullptr, nullptr, &status);
 }
 
 TextDecoder::~TextDecoder() = default;
@@ -89,6 +107,8 @@ std::size_t TextDecoder::Decode(std::string_view bytes, bool last, Text& out) {
   seen_ += bytes.size();
   std::size_t used = bytes.size();
   const std::size_t entry = out.size();
+  offset_base_ = produced_ - entry;  // wraps around as unsigned numbers do, and back
+  const std::size_t recorded = damaged_starts_.size();
   switch (kind_) {
     case Kind::kUtf8:
       if (!last) used = WholeUtf8Sequences(bytes);
@@ -103,7 +123,7 @@ std::size_t TextDecoder::Decode(std::string_view bytes, bool last, Text& out) {
       if (last) used = bytes.size();
       break;
     case Kind::kUtf8Lines:
-      used = AppendUtf8Lines(bytes, last, out, entry);
+      used = AppendUtf8Lines(bytes, last, out);
       break;
     case Kind::kCodePage:
       if (single_byte_) {
@@ -111,6 +131,7 @@ std::size_t TextDecoder::Decode(std::string_view bytes, bool last, Text& out) {
       } else {
         AppendIcu(bytes, last, out);
       }
+      if (records_damage_) KeepFirstOfEachLine(out, entry, recorded);
       break;
   }
   seen_ -= bytes.size() - used;
@@ -118,9 +139,29 @@ std::size_t TextDecoder::Decode(std::string_view bytes, bool last, Text& out) {
   return used;
 }
 
-void TextDecoder::TakeFallbackStarts(std::vector<std::uint64_t>& starts) {
-  starts.insert(starts.end(), fallback_starts_.begin(), fallback_starts_.end());
-  fallback_starts_.clear();
+void TextDecoder::TakeDamagedStarts(std::vector<std::uint64_t>& starts) {
+  starts.insert(starts.end(), damaged_starts_.begin(), damaged_starts_.end());
+  damaged_starts_.clear();
+}
+
+// Of the starts recorded from `first` on, all of them in out[from, out.size()), keeps the first
+// of each line, so that a line of many replaced bytes costs one.
+void TextDecoder::KeepFirstOfEachLine(const Text& out, std::size_t from, std::size_t first) {
+  if (first == damaged_starts_.size() && !line_damaged_) return;
+  std::size_t kept = first;
+  std::size_t next = first;
+  for (std::size_t pos = from; pos < out.size(); ++pos) {
+    if (next < damaged_starts_.size() && damaged_starts_[next] == offset_base_ + pos) {
+      if (!line_damaged_) damaged_starts_[kept++] = damaged_starts_[next];
+      line_damaged_ = true;
+      ++next;
+    }
+    if (out[pos] == u'\r' || out[pos] == u'\n') {
+      line_damaged_ = false;
+      if (next == damaged_starts_.size()) break;
+    }
+  }
+  damaged_starts_.resize(kept);
 }
 
 // What ICU makes of each byte alone; in a single-byte code page that is what it makes of the
@@ -135,6 +176,22 @@ void TextDecoder::BuildByteTable() {
     if (U_FAILURE(status) || units != 1) return;  // ICU keeps the code page then
     unit_of_[byte] = target[0];
   }
+  // The bytes it does not map, which ICU replaces: refused when ICU is asked to stop at them.
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_setToUCallBack(converter_.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                      &status);
+  for (std::size_t byte = 0; byte < unit_of_.size(); ++byte) {
+    const char source = static_cast<char>(byte);
+    char16_t target[4] = {};
+    status = U_ZERO_ERROR;
+    ucnv_resetToUnicode(converter_.get());
+    ucnv_toUChars(converter_.get(), target, 4, &source, 1, &status);
+    unmapped_[byte] = U_FAILURE(status);
+    any_unmapped_ = any_unmapped_ || unmapped_[byte];
+  }
+  status = U_ZERO_ERROR;
+  ucnv_setToUCallBack(converter_.get(), UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
+                      &status);
   ucnv_resetToUnicode(converter_.get());
   single_byte_ = true;
 }
@@ -142,9 +199,8 @@ void TextDecoder::BuildByteTable() {
 // Decodes the whole lines at the start of `bytes`, all of them when `last`, with the breaks
 // that end them, and returns the bytes it used; the rest of a line waits for its end, so that
 // each line is read one way. A line decodes as UTF-8 where all of it is valid UTF-8, else by
-// the fallback. `entry` is the size `out` had when Decode was called.
-std::size_t TextDecoder::AppendUtf8Lines(std::string_view bytes, bool last, Text& out,
-                                         std::size_t entry) {
+// the fallback.
+std::size_t TextDecoder::AppendUtf8Lines(std::string_view bytes, bool last, Text& out) {
   std::size_t whole = bytes.size();
   if (!last) {
     // The start of a long line was looked through with the slices before.
@@ -167,7 +223,7 @@ std::size_t TextDecoder::AppendUtf8Lines(std::string_view bytes, bool last, Text
     const std::size_t line_start = out.size();
     if (!AppendUtf8(line, true, out)) {
       out.resize(line_start);
-      fallback_starts_.push_back(produced_ + (line_start - entry));
+      damaged_starts_.push_back(offset_base_ + line_start);
       if (fallback_) {
         fallback_->AppendWhole(line, out);
       } else {
@@ -191,11 +247,17 @@ void TextDecoder::AppendWhole(std::string_view bytes, Text& out) {
   AppendIcu(bytes, true, out);
 }
 
-void TextDecoder::AppendSingleBytes(std::string_view bytes, Text& out) const {
+void TextDecoder::AppendSingleBytes(std::string_view bytes, Text& out) {
   const std::size_t start = out.size();
   out.resize(start + bytes.size());
   char16_t* target = out.data() + start;
   for (const char byte : bytes) *target++ = unit_of_[static_cast<unsigned char>(byte)];
+  if (!any_unmapped_ || !records_damage_) return;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (unmapped_[static_cast<unsigned char>(bytes[i])]) {
+      damaged_starts_.push_back(offset_base_ + start + i);
+    }
+  }
 }
 
 void TextDecoder::AppendUtf16(std::string_view bytes, Text& out) const {
@@ -218,8 +280,10 @@ void TextDecoder::AppendIcu(std::string_view bytes, bool last, Text& out) {
     out.resize(start + bytes.size() + 64);
     char16_t* target = out.data() + start;
     UErrorCode status = U_ZERO_ERROR;
+    icu_out_ = out.data();
     ucnv_toUnicode(converter_.get(), &target, out.data() + out.size(), &source, source_end, nullptr,
                    last, &status);
+    icu_out_ = nullptr;
     out.resize(static_cast<std::size_t>(target - out.data()));
     if (status != U_BUFFER_OVERFLOW_ERROR) break;
   }

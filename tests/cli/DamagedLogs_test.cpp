@@ -222,6 +222,19 @@ const DamagedLogCase kDamagedLogs[] = {
      "U+FFFD.\n",
      "tavrin-convert: wsjtx.log:4: not UTF-8; its ill-formed bytes read as U+FFFD.\n",
      "checked 4 QSOs, all convert\n"},
+    {"bytes that the code page does not map",
+     Qso("K1AA", ",50,,Jos\xE9") + Qso("K2BB"),
+     "US-ASCII",
+     {"K1AA", "K2BB"},
+     {{0, "name", u"Jos?"}},
+     "tavrin-convert: wsjtx.log: 1 line holds bytes that US-ASCII does not map (line 1); read "
+     "as replacement characters.\n"
+     "tavrin-convert: wsjtx.log: 1 QSO holds values that logbooks may refuse (line 1); --check "
+     "names them.\n",
+     "tavrin-convert: wsjtx.log:1: bytes that US-ASCII does not map, read as replacement "
+     "characters.\n"
+     "tavrin-convert: wsjtx.log:1: US-ASCII cannot hold 1 character of NAME, written as '?'\n",
+     "checked 2 QSOs, all convert; 1 holds values that logbooks may refuse\n"},
     // Values that logbooks and confirmation services refuse are written as they are, and said.
     {"values that logbooks refuse",
      Qso("K1AA") + "2020-08-09,10:15:30,2020-08-09,10:16:45,K2BB,FN42,abc,FT8,-08,-12\r\n" +

@@ -123,7 +123,7 @@ TEST(LogLineReader, AUtf16MarkAndOneByteFail) {
 }  // namespace
 
 void PrintTo(const DamagedLine& d, std::ostream* out) {
-  *out << "{line " << d.line << ", " << d.nuls << " NULs" << (d.not_utf8 ? ", not UTF-8}" : "}");
+  *out << "{line " << d.line << ", " << d.nuls << " NULs" << (d.undecoded ? ", undecoded}" : "}");
 }
 
 namespace {
@@ -196,6 +196,29 @@ TEST(LogLineReader, NamesTheLinesThatAreNotUtf8AndReadsThemByTheFallback) {
        {u"ok", u"G\uFFFDr"},
        {{2, 1, true}},
        "utf-8"},
+  };
+  for (const DamageCase& c : cases) ExpectDamageAtEverySliceSize(c);
+}
+
+// Bytes that a code page does not map become its replacement characters, and their lines are
+// named, once each; a control character that the code page has, such as SUB (which IBM's
+// Shift_JIS reads as U+001C), is no such byte.
+TEST(LogLineReader, NamesTheLinesWithBytesTheCodePageDoesNotMap) {
+  const DamageCase cases[] = {
+      {"US-ASCII",
+       "ok\r\nJos\xE9 \xE9\r\n\x1A\n\xFF",
+       {u"ok", u"Jos\uFFFD \uFFFD", u"\x1A", u"\uFFFD"},
+       {{2, 0, true}, {4, 0, true}},
+       "US-ASCII"},
+      {"Shift_JIS",
+       "\x93\xFA\x96\x7B\n\x81\x7F\x81\x7F\r\nok\x1A",
+       {u"日本", u"\x1A\x1A\x1A\x1A", u"ok\x1C"},
+       {{2, 0, true}},
+       "shift_jis"},
+      {"windows-1252 maps every byte",
+       "\x81\x8D\x8F\x90\x9D",
+       {u"\u0081\u008D\u008F\u0090\u009D"},
+       {}},
   };
   for (const DamageCase& c : cases) ExpectDamageAtEverySliceSize(c);
 }
@@ -355,7 +378,7 @@ TEST(LogLineReader, LinesThatAreNotUtf8AreReadInTheUsersWindowsCodePage) {
       while (reader.Next(line)) lines.emplace_back(line);
       EXPECT_EQ(lines, c.lines);
       EXPECT_EQ(reader.DamagedLines().size(), c.legacy_lines);
-      EXPECT_EQ(reader.NotUtf8ReadAs(), WindowsAnsiCodePage(c.locale));
+      EXPECT_EQ(reader.HowUndecodedWereRead().read_as, WindowsAnsiCodePage(c.locale));
     }
   }
 }

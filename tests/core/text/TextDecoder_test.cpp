@@ -91,7 +91,7 @@ TEST(TextDecoder, Utf8LinesTellWhereEachLineThatIsNotUtf8Starts) {
       for (std::size_t at = 0; at < bytes.size(); at += slice) {
         pending += bytes.substr(at, slice);
         pending.erase(0, decoder.Decode(pending, at + slice >= bytes.size(), out));
-        decoder.TakeFallbackStarts(found);
+        decoder.TakeDamagedStarts(found);
       }
       EXPECT_EQ(out, c.text);
       EXPECT_EQ(found, starts);
