@@ -147,15 +147,18 @@ Save does in Tavrin. Nothing is written unless every QSO converts.
   LOG                  the log to read; "-" reads standard input. Default:
                        $XDG_DATA_HOME/WSJT-X/wsjtx.log, where XDG_DATA_HOME
                        defaults to ~/.local/share
-  -o, --output OUT     the ADIF file to write, replaced if it exists; "-"
-                       writes standard output. Default: wsjtx_log.adi in
-                       the current folder, which is never replaced
+  -o, --output OUT     the ADIF file to write, replaced if it exists (never
+                       the log itself); "-" writes standard output.
+                       Default: wsjtx_log.adi in the current folder, which
+                       is never replaced
       --codepage NAME  the code page of logs without a byte-order mark and
                        of the ADIF file, an ICU converter name such as
                        windows-1252 or utf-8. Default: the locale's
-      --check          write nothing; list every QSO that fails to convert
-                       and every line whose fields a comma may have
-                       shifted, then sum up
+      --check          write nothing; list every QSO that fails to convert,
+                       every line whose fields a comma may have shifted,
+                       that held NUL bytes or bytes not valid in its
+                       encoding, and every value that logbooks may refuse,
+                       then sum up
       --station-callsign CALL
                        add STATION_CALLSIGN CALL, the call sign used on the
                        air, to every record

@@ -18,6 +18,7 @@
 #include "Error.h"
 #include "FileDialog.h"
 #include "FormStorage.h"
+#include "FullStop.h"
 #include "GridDelegate.h"
 #include "ProgsIniLocation.h"
 #include "QsoTableModel.h"
@@ -186,13 +187,13 @@ void TForm1::ChangeTable(const std::function<void(QsoTable&)>& change) {
 }
 
 void TForm1::OpenLog(const QString& fileName) {
-  Text nuls;
+  std::vector<Text> notes;
   {
     const BusyCursor busy;
     ChangeTable([&](QsoTable& table) {
       LogLineReader reader(ToPath(fileName), code_page_);
       LoadLog(reader, table);
-      nuls = NulLinesSummary(reader.DamagedLines());
+      notes = OpenedLogNotes(reader);
     });
     open_log_ = IdentityOfFile(ToPath(fileName));
     // A new log starts at its first rows, with nothing selected.
@@ -200,10 +201,12 @@ void TForm1::OpenLog(const QString& fileName) {
     AdvStringGrid1->scrollToTop();
     AdvStringGrid1->horizontalScrollBar()->setValue(0);
   }
-  if (!nuls.empty()) {
-    dialogs_.ShowMessage(this, DamagedLogBox(QFileInfo(fileName).fileName() + QStringLiteral(": ") +
-                                             ToQString(nuls)));
+  if (notes.empty()) return;
+  QStringList said;
+  for (const Text& note : notes) {
+    said << QFileInfo(fileName).fileName() + QStringLiteral(": ") + ToQString(WithFullStop(note));
   }
+  dialogs_.ShowMessage(this, DamagedLogBox(said.join(u'\n')));
 }
 
 void TForm1::btnOpenClick() {

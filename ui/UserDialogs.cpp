@@ -1,7 +1,6 @@
 #include "UserDialogs.h"
 
 #include "Error.h"
-#include "FullStop.h"
 #include "QtText.h"
 
 namespace tavrin::ui {
@@ -11,9 +10,8 @@ MessageBoxRequest NothingToConvertBox() {
           ToQString(NothingToConvertError().message()), QString(), true};
 }
 
-MessageBoxRequest DamagedLogBox(const QString& note) {
-  return {MessageBoxRequest::Icon::Warning, QStringLiteral("Warning"),
-          ToQString(WithFullStop(ToText(note))), QString(), false};
+MessageBoxRequest DamagedLogBox(const QString& notes) {
+  return {MessageBoxRequest::Icon::Warning, QStringLiteral("Warning"), notes, QString(), false};
 }
 
 MessageBoxRequest StyleMissingBox(const QString& styleName) {

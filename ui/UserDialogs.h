@@ -49,7 +49,7 @@ class UserDialogs {
 
 // The boxes the program shows.
 MessageBoxRequest NothingToConvertBox();
-MessageBoxRequest DamagedLogBox(const QString& note);  // what was left out of an opened log
+MessageBoxRequest DamagedLogBox(const QString& notes);  // what an opened log lost, a note a line
 MessageBoxRequest StyleMissingBox(const QString& styleName);
 MessageBoxRequest ErrorBox(const QString& applicationTitle, const QString& text);
 

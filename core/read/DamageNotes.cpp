@@ -64,6 +64,20 @@ Text UndecodedLinesSummary(const std::vector<DamagedLine>& damaged, const Undeco
   return Number(lines.size()) + what + u" (" + LinesText(lines) + u"); " + HowRead(how, one);
 }
 
+std::vector<Text> OpenedLogNotes(const LogLineReader& reader) {
+  std::vector<Text> notes;
+  if (Text nuls = NulLinesSummary(reader.DamagedLines()); !nuls.empty()) {
+    notes.push_back(std::move(nuls));
+  }
+  const UndecodedReading how = reader.HowUndecodedWereRead();
+  if (how.read_as.empty()) {
+    if (Text undecoded = UndecodedLinesSummary(reader.DamagedLines(), how); !undecoded.empty()) {
+      notes.push_back(std::move(undecoded));
+    }
+  }
+  return notes;
+}
+
 Text UndecodedLineNote(const UndecodedReading& how) {
   if (!IsUtf8(how)) return Unmapped(how) + u", " + HowRead(how, true);
   return u"not UTF-8; " + HowRead(how, true);

@@ -26,4 +26,9 @@ Text UndecodedLinesSummary(const std::vector<DamagedLine>& damaged, const Undeco
 // "not UTF-8; read as windows-1252"
 Text UndecodedLineNote(const UndecodedReading& how);
 
+// What opening a log in the window says about it, a note a line: the lines that held NULs,
+// and those where replacement characters stand for bytes that were not valid. Lines read in
+// another code page go unsaid, as the window reads a Windows station's log.
+std::vector<Text> OpenedLogNotes(const LogLineReader& reader);
+
 }  // namespace tavrin

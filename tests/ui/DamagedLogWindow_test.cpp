@@ -59,6 +59,26 @@ class DamagedLogWindowTest : public QObject {
     QCOMPARE(dialogs_->shown_while_busy, 0);
   }
 
+  // Where replacement characters stand for bytes the code page does not map, the box names
+  // those lines too, a note a line.
+  void OpenSaysWhereReplacementCharactersStand() {
+    FakeUserDialogs dialogs;
+    TForm1 form(dialogs, CodePage("US-ASCII"));
+    tavrin::test::WriteBytes(ToPath(log_),
+                             Qso("DL1XYZ") + Qso("EA3QRP\xC4") + std::string(2, '\0'));
+    dialogs.answers = {log_};
+    form.btnOpenClick();
+
+    QCOMPARE(form.Model().rowCount(), 2);
+    QCOMPARE(form.Model().index(1, 4).data().toString(), QStringLiteral("EA3QRP\uFFFD"));
+    QCOMPARE(dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(dialogs.messages[0].text,
+             QStringLiteral("wsjtx.log: 1 line holds NUL bytes (line 3), which were left out; a "
+                            "crash while the log was written leaves them.\n"
+                            "wsjtx.log: 1 line holds bytes that US-ASCII does not map (line 2); "
+                            "read as replacement characters."));
+  }
+
   // Save never writes the ADIF file over the log it was read from, whatever name leads there;
   // the error box says why, and another file is still written.
   void SaveRefusesTheOpenLogByAnyName() {
