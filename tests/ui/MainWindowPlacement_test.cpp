@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "FakeUserDialogs.h"
-#include "FormStorage.h"
+#include "MainWindow.h"
+#include "PlacementKeeper.h"
 #include "ProgsIniLocation.h"
 #include "TavrinApplication.h"
 #include "TestRegistry.h"
-#include "Unit1.h"
 #include "UserDialogs.h"
+#include "WindowParts.h"
 #include "support/Environment.h"
 #include "support/TempDir.h"
 #include "support/WorkArea.h"
@@ -26,34 +27,43 @@ using tavrin::test::ReadBytes;
 using tavrin::test::TempDir;
 using tavrin::test::WorkAreaOrigin;
 using tavrin::test::WriteBytes;
+using tavrin::ui::MainWindow;
 using tavrin::ui::MessageBoxRequest;
-using tavrin::ui::TForm1;
+using tavrin::ui::PlacementKeeper;
+using tavrin::ui::test::PartOf;
 
-class Form1StorageTest : public QObject {
+class MainWindowPlacementTest : public QObject {
   Q_OBJECT
 
- private slots:
+private slots:
   void init() {
     dialogs_.messages.clear();
     tavrin::ui::TavrinApplication::Instance()->SetDialogs(&dialogs_);
   }
-  void cleanup() { tavrin::ui::TavrinApplication::Instance()->SetDialogs(nullptr); }
+  void cleanup() {
+    tavrin::ui::TavrinApplication::Instance()->SetDialogs(nullptr);
+  }
 
-  // The test program's folder can be written: a build run from where it was built keeps the
-  // file there, while one built for the package keeps it in the settings home all the same.
+  // The test program's folder can be written: a build run from where it was
+  // built keeps the file there, while one built for the package keeps it in the
+  // settings home all the same.
   void keepsItsFileWhereItsBuildChose() {
     TempDir dir;
     const std::string config = (dir / "config").string();
-    const tavrin::test::ScopedEnvironment environment{{"XDG_CONFIG_HOME", config.c_str()}};
-    const TForm1 form(dialogs_, tavrin::CodePage::System());
+    const tavrin::test::ScopedEnvironment environment{
+        {"XDG_CONFIG_HOME", config.c_str()}};
+    const MainWindow window(dialogs_, tavrin::CodePage::System());
 
-    const QString beside =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Progs.ini"));
-    const QString in_config_home =
-        QString::fromStdString((dir / "config" / "Tavrin" / "Progs.ini").string());
-    const bool portable =
-        tavrin::BuiltProgsIniPlace() == tavrin::ProgsIniPlace::kBesideProgramWhenWritable;
-    QCOMPARE(QString::fromStdString(form.FormStorage1->IniFileName().string()),
+    const QString beside = QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral("Progs.ini"));
+    const QString in_config_home = QString::fromStdString(
+        (dir / "config" / "Tavrin" / "Progs.ini").string());
+    const bool portable = tavrin::BuiltProgsIniPlace() ==
+                          tavrin::ProgsIniPlace::kBesideProgramWhenWritable;
+    QCOMPARE(QString::fromStdString(
+                 PartOf<PlacementKeeper>(window, "placementKeeper")
+                     .IniFileName()
+                     .string()),
              portable ? beside : in_config_home);
   }
 
@@ -62,25 +72,27 @@ class Form1StorageTest : public QObject {
     const auto file = dir / "Progs.ini";
     QRect frame;
     {
-      TForm1 form(dialogs_, tavrin::CodePage::System());
-      form.FormStorage1->SetIniFileName(file);
-      form.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&form));
-      form.move(WorkAreaOrigin() + QPoint(120, 70));
-      form.resize(640, 420);
-      QTRY_COMPARE(form.frameGeometry().topLeft(), WorkAreaOrigin() + QPoint(120, 70));
-      frame = form.frameGeometry();
-      QVERIFY(form.close());
+      MainWindow window(dialogs_, tavrin::CodePage::System());
+      PartOf<PlacementKeeper>(window, "placementKeeper").SetIniFileName(file);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      window.move(WorkAreaOrigin() + QPoint(120, 70));
+      window.resize(640, 420);
+      QTRY_COMPARE(window.frameGeometry().topLeft(),
+                   WorkAreaOrigin() + QPoint(120, 70));
+      frame = window.frameGeometry();
+      QVERIFY(window.close());
     }
     const std::string bytes = ReadBytes(file);
     QVERIFY(bytes.starts_with("[TForm1]\nFormVersion=0\n"));
-    QVERIFY(bytes.find("\nNormPos=" + FrameText(frame) + "\nVisible=0\n") != std::string::npos);
+    QVERIFY(bytes.find("\nNormPos=" + FrameText(frame) + "\nVisible=0\n") !=
+            std::string::npos);
 
-    TForm1 form(dialogs_, tavrin::CodePage::System());
-    form.FormStorage1->SetIniFileName(file);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_COMPARE(form.frameGeometry(), frame);
+    MainWindow window(dialogs_, tavrin::CodePage::System());
+    PartOf<PlacementKeeper>(window, "placementKeeper").SetIniFileName(file);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.frameGeometry(), frame);
     QVERIFY(dialogs_.messages.empty());
   }
 
@@ -89,16 +101,17 @@ class Form1StorageTest : public QObject {
     const auto config = dir / "config";
     const auto file = config / "Tavrin" / "Progs.ini";
     {
-      TForm1 form(dialogs_, tavrin::CodePage::System());
-      form.FormStorage1->SetIniFileName(file);
-      form.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&form));
-      QVERIFY(!std::filesystem::exists(config));  // reading makes nothing
-      QVERIFY(form.close());
+      MainWindow window(dialogs_, tavrin::CodePage::System());
+      PartOf<PlacementKeeper>(window, "placementKeeper").SetIniFileName(file);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QVERIFY(!std::filesystem::exists(config)); // reading makes nothing
+      QVERIFY(window.close());
     }
     QVERIFY(ReadBytes(file).starts_with("[TForm1]\nFormVersion=0\n"));
-    for (const auto& folder : {config, config / "Tavrin"}) {
-      QCOMPARE(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+    for (const auto &folder : {config, config / "Tavrin"}) {
+      QCOMPARE(std::filesystem::status(folder).permissions(),
+               std::filesystem::perms::owner_all);
     }
     QVERIFY(dialogs_.messages.empty());
   }
@@ -107,29 +120,29 @@ class Form1StorageTest : public QObject {
     TempDir dir;
     WriteBytes(dir / "plain", "not a folder");
     const auto file = dir / "plain" / "Progs.ini";
-    const QString text =
-        QStringLiteral("Unable to write to %1.").arg(QString::fromStdString(file.string()));
+    const QString text = QStringLiteral("Unable to write to %1.")
+                             .arg(QString::fromStdString(file.string()));
     {
-      TForm1 form(dialogs_, tavrin::CodePage::System());
-      form.FormStorage1->SetIniFileName(file);
-      form.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&form));
-      QVERIFY(form.close());
-      QVERIFY(!form.isVisible());
+      MainWindow window(dialogs_, tavrin::CodePage::System());
+      PartOf<PlacementKeeper>(window, "placementKeeper").SetIniFileName(file);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QVERIFY(window.close());
+      QVERIFY(!window.isVisible());
       QCOMPARE(dialogs_.messages.size(), std::size_t{1});
     }
     QCOMPARE(dialogs_.messages.size(), std::size_t{2});
-    for (const MessageBoxRequest& box : dialogs_.messages) {
+    for (const MessageBoxRequest &box : dialogs_.messages) {
       QCOMPARE(box.text, text);
       QCOMPARE(box.icon, MessageBoxRequest::Icon::Error);
       QCOMPARE(box.caption, tavrin::ui::TavrinApplication::Instance()->Title());
     }
   }
 
- private:
+private:
   tavrin::ui::test::FakeUserDialogs dialogs_;
 };
 
-TAVRIN_UI_TEST(Form1StorageTest)
+TAVRIN_UI_TEST(MainWindowPlacementTest)
 
-#include "Form1Storage_test.moc"
+#include "MainWindowPlacement_test.moc"

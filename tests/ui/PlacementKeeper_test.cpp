@@ -1,4 +1,4 @@
-#include "FormStorage.h"
+#include "PlacementKeeper.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -20,14 +20,15 @@ using tavrin::test::ReadBytes;
 using tavrin::test::TempDir;
 using tavrin::test::WorkAreaOrigin;
 using tavrin::test::WriteBytes;
-using tavrin::ui::TFormStorage;
+using tavrin::ui::PlacementKeeper;
 
 namespace {
 
-std::string Key(const std::string& file, const std::string& key) {
+std::string Key(const std::string &file, const std::string &key) {
   const std::string bytes = ReadBytes(file);
   const auto at = bytes.find("\n" + key + "=");
-  if (at == std::string::npos) return "missing";
+  if (at == std::string::npos)
+    return "missing";
   const auto begin = at + key.size() + 2;
   return bytes.substr(begin, bytes.find('\n', begin) - begin);
 }
@@ -35,11 +36,11 @@ std::string Key(const std::string& file, const std::string& key) {
 // Collects the messages the store would show in the error box.
 struct Messages {
   std::vector<std::string> list;
-  TFormStorage::ErrorBox box() {
-    return [this](const std::exception_ptr& failure) {
+  PlacementKeeper::ErrorBox box() {
+    return [this](const std::exception_ptr &failure) {
       try {
         std::rethrow_exception(failure);
-      } catch (const tavrin::Error& error) {
+      } catch (const tavrin::Error &error) {
         list.push_back(error.what());
       } catch (...) {
         list.push_back("unexpected failure");
@@ -49,16 +50,16 @@ struct Messages {
 };
 
 class RefusingWindow : public QMainWindow {
- protected:
-  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+protected:
+  void closeEvent(QCloseEvent *event) override { event->ignore(); }
 };
 
-}  // namespace
+} // namespace
 
-class FormStorageTest : public QObject {
+class PlacementKeeperTest : public QObject {
   Q_OBJECT
 
- private slots:
+private slots:
   void firstShowKeepsThePlaceAndCloseWritesTheFile();
   void reopensWhereItWasClosed_data();
   void reopensWhereItWasClosed();
@@ -66,117 +67,121 @@ class FormStorageTest : public QObject {
   void failedWritesShowTheBoxAtCloseAndAgainAtDestruction();
 };
 
-void FormStorageTest::firstShowKeepsThePlaceAndCloseWritesTheFile() {
+void PlacementKeeperTest::firstShowKeepsThePlaceAndCloseWritesTheFile() {
   TempDir dir;
   const auto file = dir / "Progs.ini";
   Messages messages;
-  QMainWindow form;
-  TFormStorage storage(form, messages.box());
-  storage.SetIniFileName(file);
-  form.resize(530, 401);
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QMainWindow window;
+  PlacementKeeper keeper(window, u"Window", messages.box());
+  keeper.SetIniFileName(file);
+  window.resize(530, 401);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
   // Left where the window system puts new windows.
-  QVERIFY(!form.testAttribute(Qt::WA_Moved));
-  const QMargins margins = form.windowHandle()->frameMargins();
-  const std::string normal = FrameText(form.frameGeometry());
+  QVERIFY(!window.testAttribute(Qt::WA_Moved));
+  const QMargins margins = window.windowHandle()->frameMargins();
+  const std::string normal = FrameText(window.frameGeometry());
 
-  QVERIFY(form.close());
+  QVERIFY(window.close());
   QVERIFY(messages.list.empty());
   const std::string frame =
       std::to_string(-margins.left()) + "," + std::to_string(-margins.bottom());
   const QSize screen = QGuiApplication::primaryScreen()->size();
-  const std::string suffix =
-      "(" + std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + ")";
+  const std::string suffix = "(" + std::to_string(screen.width()) + "x" +
+                             std::to_string(screen.height()) + ")";
   const std::string expected =
-      "[QMainWindow]\nFormVersion=0\nFlags=0\nShowCmd=1\nPixelsPerInch=" +
-      std::to_string(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch())) +
-      "\nMinMaxPos" + suffix + "=-1,-1," + frame + "\nMinMaxPos=-1,-1," + frame + "\nNormPos" +
-      suffix + "=" + normal + "\nNormPos=" + normal + "\nVisible=0\n";
-  QCOMPARE(QString::fromStdString(ReadBytes(file)), QString::fromStdString(expected));
+      "[Window]\nFormVersion=0\nFlags=0\nShowCmd=1\nPixelsPerInch=" +
+      std::to_string(
+          qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch())) +
+      "\nMinMaxPos" + suffix + "=-1,-1," + frame + "\nMinMaxPos=-1,-1," +
+      frame + "\nNormPos" + suffix + "=" + normal + "\nNormPos=" + normal +
+      "\nVisible=0\n";
+  QCOMPARE(QString::fromStdString(ReadBytes(file)),
+           QString::fromStdString(expected));
 }
 
-void FormStorageTest::reopensWhereItWasClosed_data() {
+void PlacementKeeperTest::reopensWhereItWasClosed_data() {
   QTest::addColumn<bool>("maximized");
   QTest::newRow("normal") << false;
   QTest::newRow("maximized") << true;
 }
 
-void FormStorageTest::reopensWhereItWasClosed() {
+void PlacementKeeperTest::reopensWhereItWasClosed() {
   QFETCH(bool, maximized);
   TempDir dir;
   const auto file = dir / "Progs.ini";
   Messages messages;
   QRect frame;
   {
-    QMainWindow form;
-    TFormStorage storage(form, messages.box());
-    storage.SetIniFileName(file);
-    form.resize(530, 401);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.move(WorkAreaOrigin() + QPoint(100, 50));
-    form.resize(600, 450);
-    QTRY_COMPARE(form.frameGeometry().topLeft(), WorkAreaOrigin() + QPoint(100, 50));
-    frame = form.frameGeometry();
+    QMainWindow window;
+    PlacementKeeper keeper(window, u"Window", messages.box());
+    keeper.SetIniFileName(file);
+    window.resize(530, 401);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.move(WorkAreaOrigin() + QPoint(100, 50));
+    window.resize(600, 450);
+    QTRY_COMPARE(window.frameGeometry().topLeft(),
+                 WorkAreaOrigin() + QPoint(100, 50));
+    frame = window.frameGeometry();
     if (maximized) {
-      form.showMaximized();
-      QTRY_VERIFY(form.isMaximized());
-      QTRY_VERIFY(form.frameGeometry() != frame);
+      window.showMaximized();
+      QTRY_VERIFY(window.isMaximized());
+      QTRY_VERIFY(window.frameGeometry() != frame);
     }
-    QVERIFY(form.close());
+    QVERIFY(window.close());
   }
   QCOMPARE(Key(file.string(), "ShowCmd"), std::string(maximized ? "3" : "1"));
   QCOMPARE(Key(file.string(), "NormPos"), FrameText(frame));
   QCOMPARE(Key(file.string(), "Visible"), std::string("0"));
 
-  QMainWindow form;
-  TFormStorage storage(form, messages.box());
-  storage.SetIniFileName(file);
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
-  QTRY_COMPARE(form.frameGeometry(), frame);
-  QVERIFY(!form.isMaximized());
+  QMainWindow window;
+  PlacementKeeper keeper(window, u"Window", messages.box());
+  keeper.SetIniFileName(file);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTRY_COMPARE(window.frameGeometry(), frame);
+  QVERIFY(!window.isMaximized());
   QVERIFY(messages.list.empty());
 }
 
-void FormStorageTest::refusedCloseSavesAtDestruction() {
+void PlacementKeeperTest::refusedCloseSavesAtDestruction() {
   TempDir dir;
   const auto file = dir / "Progs.ini";
   Messages messages;
   {
-    RefusingWindow form;
-    TFormStorage storage(form, messages.box());
-    storage.SetIniFileName(file);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(!form.close());
-    QVERIFY(form.isVisible());
+    RefusingWindow window;
+    PlacementKeeper keeper(window, u"Window", messages.box());
+    keeper.SetIniFileName(file);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.close());
+    QVERIFY(window.isVisible());
     QVERIFY(!std::filesystem::exists(file));
   }
   QCOMPARE(Key(file.string(), "Visible"), std::string("1"));
   QVERIFY(messages.list.empty());
 }
 
-void FormStorageTest::failedWritesShowTheBoxAtCloseAndAgainAtDestruction() {
+void PlacementKeeperTest::failedWritesShowTheBoxAtCloseAndAgainAtDestruction() {
   TempDir dir;
   WriteBytes(dir / "plain", "not a folder");
   const auto file = dir / "plain" / "Progs.ini";
   const std::string message = "Unable to write to " + file.string();
   Messages messages;
   {
-    QMainWindow form;
-    TFormStorage storage(form, messages.box());
-    storage.SetIniFileName(file);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QMainWindow window;
+    PlacementKeeper keeper(window, u"Window", messages.box());
+    keeper.SetIniFileName(file);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(messages.list.empty());
-    QVERIFY(form.close());
-    QVERIFY(!form.isVisible());
+    QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
     QCOMPARE(messages.list, std::vector<std::string>{message});
   }
   QCOMPARE(messages.list, (std::vector<std::string>{message, message}));
 }
 
-TAVRIN_UI_TEST(FormStorageTest)
-#include "FormStorage_test.moc"
+TAVRIN_UI_TEST(PlacementKeeperTest)
+#include "PlacementKeeper_test.moc"
