@@ -17,6 +17,8 @@
 #include "FakeUserDialogs.h"
 #include "FileDialog.h"
 #include "MainWindow.h"
+#include "PlacementKeeper.h"
+#include "ProgsIniLocation.h"
 #include "QsoTableModel.h"
 #include "QtText.h"
 #include "StartFolder.h"
@@ -420,6 +422,24 @@ class MainWindowTest : public QObject {
     QVERIFY(drop.isAccepted());
     QTRY_COMPARE(window.Table().RowCount(), kFixtureQsos + 1);
     QVERIFY(dialogs_->file_dialogs.empty());
+  }
+
+  // The test program's folder can be written: a build run from where it was built keeps the
+  // file there, while one built for the package keeps it in the settings home all the same.
+  void KeepsItsPlacementWhereItsBuildChose() {
+    tavrin::test::TempDir dir;
+    const std::string config = (dir / "config").string();
+    const tavrin::test::ScopedEnvironment environment{{"XDG_CONFIG_HOME", config.c_str()}};
+    const MainWindow window(*dialogs_, CodePage::System());
+
+    const QString beside =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Progs.ini"));
+    const QString in_config_home =
+        QString::fromStdString((dir / "config" / "Tavrin" / "Progs.ini").string());
+    const bool portable = BuiltProgsIniPlace() == ProgsIniPlace::kBesideProgramWhenWritable;
+    QCOMPARE(QString::fromStdString(
+                 PartOf<PlacementKeeper>(window, "placementKeeper").IniFileName().string()),
+             portable ? beside : in_config_home);
   }
 
   void LocaleChangeReadsTheSettingsAgain() {

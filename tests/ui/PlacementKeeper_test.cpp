@@ -1,3 +1,5 @@
+// The window-position scenarios on real Qt windows: the keeper on a plain window, and the
+// program's main window with its own keeper and error box.
 #include "PlacementKeeper.h"
 
 #include <QCloseEvent>
@@ -7,181 +9,222 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Error.h"
+#include "FakeUserDialogs.h"
+#include "MainWindow.h"
+#include "TavrinApplication.h"
 #include "TestRegistry.h"
+#include "WindowParts.h"
+#include "support/PlacementScenarios.h"
 #include "support/TempDir.h"
 #include "support/WorkArea.h"
+#include "text/CodePage.h"
 
-using tavrin::test::FrameText;
-using tavrin::test::ReadBytes;
-using tavrin::test::TempDir;
-using tavrin::test::WorkAreaOrigin;
-using tavrin::test::WriteBytes;
-using tavrin::ui::PlacementKeeper;
-
+namespace tavrin::ui::test {
 namespace {
 
-std::string Key(const std::string &file, const std::string &key) {
-  const std::string bytes = ReadBytes(file);
-  const auto at = bytes.find("\n" + key + "=");
-  if (at == std::string::npos)
-    return "missing";
-  const auto begin = at + key.size() + 2;
-  return bytes.substr(begin, bytes.find('\n', begin) - begin);
-}
-
-// Collects the messages the store would show in the error box.
-struct Messages {
-  std::vector<std::string> list;
-  PlacementKeeper::ErrorBox box() {
-    return [this](const std::exception_ptr &failure) {
-      try {
-        std::rethrow_exception(failure);
-      } catch (const tavrin::Error &error) {
-        list.push_back(error.what());
-      } catch (...) {
-        list.push_back("unexpected failure");
-      }
-    };
-  }
-};
+using tavrin::test::PlacementScenario;
+using tavrin::test::PlacementScenarios;
+using tavrin::test::PlacementSubject;
+using tavrin::test::ScenarioResult;
+using tavrin::test::TempDir;
+using tavrin::test::WorkAreaOrigin;
 
 class RefusingWindow : public QMainWindow {
-protected:
-  void closeEvent(QCloseEvent *event) override { event->ignore(); }
+ protected:
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
-} // namespace
+// A Qt top-level window as the scenarios drive it; the kinds below make and destroy it.
+class QtSubject : public PlacementSubject {
+ public:
+  bool Open(const std::filesystem::path& file) override {
+    QWidget& window = Make(file);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+  }
+  bool Close() override { return Window().close(); }
+
+  bool Place(const PlacementRect& frame) override {
+    QWidget& window = Window();
+    const QRect target(WorkAreaOrigin() + QPoint(frame.left, frame.top),
+                       QSize(frame.right - frame.left, frame.bottom - frame.top));
+    const QMargins margins = window.windowHandle()->frameMargins();
+    window.move(target.topLeft());
+    window.resize(target.size().shrunkBy(margins));
+    return QTest::qWaitFor([&] { return window.frameGeometry() == target; });
+  }
+  // Qt has no minimized application apart from its minimized windows.
+  bool SetState(State state) override {
+    QWidget& window = Window();
+    const QRect normal = window.frameGeometry();
+    switch (state) {
+      case State::kMaximized:
+        window.showMaximized();
+        return QTest::qWaitFor(
+            [&] { return window.isMaximized() && window.frameGeometry() != normal; });
+      case State::kMinimized:
+        window.showMinimized();
+        return QTest::qWaitFor([&] { return window.isMinimized(); });
+      default:
+        return false;
+    }
+  }
+  State CurrentState() override {
+    if (Window().isMaximized()) return State::kMaximized;
+    if (Window().isMinimized()) return State::kMinimized;
+    return State::kNormal;
+  }
+  PlacementRect Frame() override {
+    const QRect r = Window().frameGeometry().translated(-WorkAreaOrigin());
+    return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+  }
+  PlacementRect WaitForFrame(const PlacementRect& frame) override {
+    const bool there = QTest::qWaitFor([&] { return Frame() == frame; });
+    return there ? frame : Frame();
+  }
+  bool PlacedByWindowSystem() override { return !Window().testAttribute(Qt::WA_Moved); }
+
+  PlacementPoint ScreenSize() override {
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    return {size.width(), size.height()};
+  }
+  int PixelsPerInch() override {
+    return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+  }
+  PlacementPoint FrameSize() override {
+    const QMargins margins = Window().windowHandle()->frameMargins();
+    return {margins.left(), margins.bottom()};
+  }
+
+ protected:
+  virtual QWidget& Make(const std::filesystem::path& file) = 0;
+  virtual QWidget& Window() = 0;
+};
+
+// The keeper on a plain window, its errors collected as they are handed to it.
+class PlainWindowSubject : public QtSubject {
+ public:
+  ~PlainWindowSubject() override { Destroy(); }
+
+  bool RefuseCloses() override {
+    refuse_closes_ = true;
+    return true;
+  }
+  void Destroy() override {
+    delete keeper_;  // first, as a window that owns a keeper does
+    keeper_ = nullptr;
+    window_.reset();
+  }
+  std::vector<std::string> Messages() override { return messages_; }
+
+ protected:
+  QWidget& Make(const std::filesystem::path& file) override {
+    window_ = refuse_closes_ ? std::make_unique<RefusingWindow>() : std::make_unique<QMainWindow>();
+    keeper_ = new PlacementKeeper(*window_, u"TForm1", [this](const std::exception_ptr& failure) {
+      try {
+        std::rethrow_exception(failure);
+      } catch (const Error& error) {
+        messages_.push_back(error.what());
+      } catch (...) {
+        messages_.push_back("unexpected failure");
+      }
+    });
+    keeper_->SetIniFileName(file);
+    window_->resize(530, 401);
+    return *window_;
+  }
+  QWidget& Window() override { return *window_; }
+
+ private:
+  std::unique_ptr<QMainWindow> window_;
+  PlacementKeeper* keeper_ = nullptr;
+  std::vector<std::string> messages_;
+  bool refuse_closes_ = false;
+};
+
+// The program's main window: its keeper's errors come up in the application's error box.
+class MainWindowSubject : public QtSubject {
+ public:
+  MainWindowSubject() { TavrinApplication::Instance()->SetDialogs(&dialogs_); }
+  ~MainWindowSubject() override {
+    Destroy();
+    TavrinApplication::Instance()->SetDialogs(nullptr);
+  }
+
+  bool RefuseCloses() override { return false; }
+  void Destroy() override { window_.reset(); }
+  // The text of each box; a box other than the error box is named as such.
+  std::vector<std::string> Messages() override {
+    std::vector<std::string> texts;
+    for (const MessageBoxRequest& box : dialogs_.messages) {
+      const bool error_box = box.icon == MessageBoxRequest::Icon::Error &&
+                             box.caption == TavrinApplication::Instance()->Title();
+      texts.push_back((error_box ? "" : "not the error box: ") + box.text.toStdString());
+    }
+    return texts;
+  }
+  std::string AsShown(const std::string& message) override { return message + "."; }
+
+ protected:
+  QWidget& Make(const std::filesystem::path& file) override {
+    window_ = std::make_unique<MainWindow>(dialogs_, CodePage::System());
+    PartOf<PlacementKeeper>(*window_, "placementKeeper").SetIniFileName(file);
+    return *window_;
+  }
+  QWidget& Window() override { return *window_; }
+
+ private:
+  FakeUserDialogs dialogs_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+struct Kind {
+  const char* name;
+  std::function<std::unique_ptr<PlacementSubject>()> make;
+};
+
+const Kind kKinds[] = {
+    {"plain window", [] { return std::make_unique<PlainWindowSubject>(); }},
+    {"main window", [] { return std::make_unique<MainWindowSubject>(); }},
+};
+
+}  // namespace
 
 class PlacementKeeperTest : public QObject {
   Q_OBJECT
 
-private slots:
-  void firstShowKeepsThePlaceAndCloseWritesTheFile();
-  void reopensWhereItWasClosed_data();
-  void reopensWhereItWasClosed();
-  void refusedCloseSavesAtDestruction();
-  void failedWritesShowTheBoxAtCloseAndAgainAtDestruction();
+ private slots:
+  void scenarios_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("scenario");
+    for (int kind = 0; kind < int(std::size(kKinds)); ++kind) {
+      for (int scenario = 0; scenario < int(PlacementScenarios().size()); ++scenario) {
+        QTest::addRow("%s: %s", kKinds[kind].name, PlacementScenarios()[scenario].name)
+            << kind << scenario;
+      }
+    }
+  }
+
+  void scenarios() {
+    QFETCH(int, kind);
+    QFETCH(int, scenario);
+    const TempDir dir;
+    const std::unique_ptr<PlacementSubject> window = kKinds[kind].make();
+    ScenarioResult result;
+    PlacementScenarios()[scenario].run(*window, dir, result);
+    if (!result.skipped().empty()) QSKIP(result.skipped().c_str());
+    QVERIFY2(result.failures().empty(), result.Report().c_str());
+  }
 };
 
-void PlacementKeeperTest::firstShowKeepsThePlaceAndCloseWritesTheFile() {
-  TempDir dir;
-  const auto file = dir / "Progs.ini";
-  Messages messages;
-  QMainWindow window;
-  PlacementKeeper keeper(window, u"Window", messages.box());
-  keeper.SetIniFileName(file);
-  window.resize(530, 401);
-  window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&window));
-  // Left where the window system puts new windows.
-  QVERIFY(!window.testAttribute(Qt::WA_Moved));
-  const QMargins margins = window.windowHandle()->frameMargins();
-  const std::string normal = FrameText(window.frameGeometry());
-
-  QVERIFY(window.close());
-  QVERIFY(messages.list.empty());
-  const std::string frame =
-      std::to_string(-margins.left()) + "," + std::to_string(-margins.bottom());
-  const QSize screen = QGuiApplication::primaryScreen()->size();
-  const std::string suffix = "(" + std::to_string(screen.width()) + "x" +
-                             std::to_string(screen.height()) + ")";
-  const std::string expected =
-      "[Window]\nFormVersion=0\nFlags=0\nShowCmd=1\nPixelsPerInch=" +
-      std::to_string(
-          qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch())) +
-      "\nMinMaxPos" + suffix + "=-1,-1," + frame + "\nMinMaxPos=-1,-1," +
-      frame + "\nNormPos" + suffix + "=" + normal + "\nNormPos=" + normal +
-      "\nVisible=0\n";
-  QCOMPARE(QString::fromStdString(ReadBytes(file)),
-           QString::fromStdString(expected));
-}
-
-void PlacementKeeperTest::reopensWhereItWasClosed_data() {
-  QTest::addColumn<bool>("maximized");
-  QTest::newRow("normal") << false;
-  QTest::newRow("maximized") << true;
-}
-
-void PlacementKeeperTest::reopensWhereItWasClosed() {
-  QFETCH(bool, maximized);
-  TempDir dir;
-  const auto file = dir / "Progs.ini";
-  Messages messages;
-  QRect frame;
-  {
-    QMainWindow window;
-    PlacementKeeper keeper(window, u"Window", messages.box());
-    keeper.SetIniFileName(file);
-    window.resize(530, 401);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.move(WorkAreaOrigin() + QPoint(100, 50));
-    window.resize(600, 450);
-    QTRY_COMPARE(window.frameGeometry().topLeft(),
-                 WorkAreaOrigin() + QPoint(100, 50));
-    frame = window.frameGeometry();
-    if (maximized) {
-      window.showMaximized();
-      QTRY_VERIFY(window.isMaximized());
-      QTRY_VERIFY(window.frameGeometry() != frame);
-    }
-    QVERIFY(window.close());
-  }
-  QCOMPARE(Key(file.string(), "ShowCmd"), std::string(maximized ? "3" : "1"));
-  QCOMPARE(Key(file.string(), "NormPos"), FrameText(frame));
-  QCOMPARE(Key(file.string(), "Visible"), std::string("0"));
-
-  QMainWindow window;
-  PlacementKeeper keeper(window, u"Window", messages.box());
-  keeper.SetIniFileName(file);
-  window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&window));
-  QTRY_COMPARE(window.frameGeometry(), frame);
-  QVERIFY(!window.isMaximized());
-  QVERIFY(messages.list.empty());
-}
-
-void PlacementKeeperTest::refusedCloseSavesAtDestruction() {
-  TempDir dir;
-  const auto file = dir / "Progs.ini";
-  Messages messages;
-  {
-    RefusingWindow window;
-    PlacementKeeper keeper(window, u"Window", messages.box());
-    keeper.SetIniFileName(file);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(!window.close());
-    QVERIFY(window.isVisible());
-    QVERIFY(!std::filesystem::exists(file));
-  }
-  QCOMPARE(Key(file.string(), "Visible"), std::string("1"));
-  QVERIFY(messages.list.empty());
-}
-
-void PlacementKeeperTest::failedWritesShowTheBoxAtCloseAndAgainAtDestruction() {
-  TempDir dir;
-  WriteBytes(dir / "plain", "not a folder");
-  const auto file = dir / "plain" / "Progs.ini";
-  const std::string message = "Unable to write to " + file.string();
-  Messages messages;
-  {
-    QMainWindow window;
-    PlacementKeeper keeper(window, u"Window", messages.box());
-    keeper.SetIniFileName(file);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(messages.list.empty());
-    QVERIFY(window.close());
-    QVERIFY(!window.isVisible());
-    QCOMPARE(messages.list, std::vector<std::string>{message});
-  }
-  QCOMPARE(messages.list, (std::vector<std::string>{message, message}));
-}
-
 TAVRIN_UI_TEST(PlacementKeeperTest)
+
+}  // namespace tavrin::ui::test
+
 #include "PlacementKeeper_test.moc"
