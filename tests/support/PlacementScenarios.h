@@ -7,6 +7,7 @@
 // scenario gives the expectations that failed, or why the kind cannot play it.
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -221,39 +222,25 @@ inline void MakesTheFolder(PlacementSubject& window, const TempDir& dir, Scenari
 
 struct PlacementScenario {
   const char* name;
-  void (*run)(PlacementSubject& window, const TempDir& dir, ScenarioResult& result);
+  std::function<void(PlacementSubject& window, const TempDir& dir, ScenarioResult& result)> run;
 };
 
 inline const std::vector<PlacementScenario>& PlacementScenarios() {
-  using placement::State;
+  using namespace placement;
+  using std::bind_front;
   static const std::vector<PlacementScenario> scenarios = {
-      {"FirstRunKeepsThePlaceAndTheCloseWritesTheNineKeys", placement::FirstRun},
-      {"ReopensAtTheRectangleClosedNormal",
-       [](PlacementSubject& w, const TempDir& d, ScenarioResult& r) {
-         placement::ReopensAtTheRectangle(State::kNormal, "1", w, d, r);
-       }},
+      {"FirstRunKeepsThePlaceAndTheCloseWritesTheNineKeys", FirstRun},
+      {"ReopensAtTheRectangleClosedNormal", bind_front(ReopensAtTheRectangle, State::kNormal, "1")},
       {"ReopensNormalAtTheRectangleClosedMaximized",
-       [](PlacementSubject& w, const TempDir& d, ScenarioResult& r) {
-         placement::ReopensAtTheRectangle(State::kMaximized, "3", w, d, r);
-       }},
+       bind_front(ReopensAtTheRectangle, State::kMaximized, "3")},
       {"ReopensNormalAtTheRectangleClosedMinimized",
-       [](PlacementSubject& w, const TempDir& d, ScenarioResult& r) {
-         placement::ReopensAtTheRectangle(State::kMinimized, "2", w, d, r);
-       }},
+       bind_front(ReopensAtTheRectangle, State::kMinimized, "2")},
       {"ReopensNormalAtTheRectangleClosedWithTheApplicationMinimized",
-       [](PlacementSubject& w, const TempDir& d, ScenarioResult& r) {
-         placement::ReopensAtTheRectangle(State::kApplicationMinimized, "2", w, d, r);
-       }},
-      {"NeverClosedSavesAtDestruction",
-       [](PlacementSubject& w, const TempDir& d, ScenarioResult& r) {
-         placement::SavesAtDestruction(false, w, d, r);
-       }},
-      {"RefusedCloseSavesAtDestruction",
-       [](PlacementSubject& w, const TempDir& d, ScenarioResult& r) {
-         placement::SavesAtDestruction(true, w, d, r);
-       }},
-      {"UnwritableFileFailsAtCloseAndAgainAtDestruction", placement::UnwritableFile},
-      {"TheFirstSaveMakesTheSettingsFolder", placement::MakesTheFolder},
+       bind_front(ReopensAtTheRectangle, State::kApplicationMinimized, "2")},
+      {"NeverClosedSavesAtDestruction", bind_front(SavesAtDestruction, false)},
+      {"RefusedCloseSavesAtDestruction", bind_front(SavesAtDestruction, true)},
+      {"UnwritableFileFailsAtCloseAndAgainAtDestruction", UnwritableFile},
+      {"TheFirstSaveMakesTheSettingsFolder", MakesTheFolder},
   };
   return scenarios;
 }
