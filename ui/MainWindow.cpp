@@ -79,10 +79,10 @@ MainWindow::MainWindow(UserDialogs& dialogs, CodePage codePage, QWidget* parent)
   FormCreate();
 }
 
-// The grid goes first: closing the window still asks it for the table's texts, and the table
-// is a member that is gone before the QWidget part is destroyed.
+// The keeper goes first: its last save reads the window, so it runs while all of the window
+// still exists. Then the grid: closing the window still asks it for the table's texts, and the
+// table is a member that is gone before the QWidget part is destroyed.
 MainWindow::~MainWindow() {
-  // The keeper's last save reads the window, so it runs while all of the window still exists.
   delete placement_keeper_;
   delete centralWidget();
   delete model_;

@@ -66,9 +66,9 @@ class MainWindow : public QMainWindow {
   QToolButton* open_button_;
   QToolButton* save_button_;
   QTableView* grid_;
-  FileDialog* log_dialog_;             // opens the log
-  FileDialog* adif_dialog_;            // saves the ADIF file
-  PlacementKeeper* placement_keeper_;  // keeps the window's position and size
+  FileDialog* log_dialog_;
+  FileDialog* adif_dialog_;
+  PlacementKeeper* placement_keeper_;
 
   UserDialogs& dialogs_;
   CodePage code_page_;
