@@ -109,10 +109,6 @@ inline std::string Key(const fs::path& file, const std::string& key) {
   return bytes.substr(begin, bytes.find('\n', begin) - begin);
 }
 
-inline std::vector<std::string> Repeated(const std::string& message, std::size_t times) {
-  return std::vector<std::string>(times, message);
-}
-
 inline std::string Listed(const std::vector<std::string>& messages) {
   std::string list = "[";
   for (const std::string& message : messages) list += (list.size() > 1 ? " | " : "") + message;
@@ -195,10 +191,9 @@ inline void UnwritableFile(PlacementSubject& window, const TempDir& dir, Scenari
   result.Expect(window.Open(file), "the window did not show");
   result.ExpectEqual(Listed(window.Messages()), "[]", "messages when shown");
   result.Expect(window.Close(), "the window did not close");
-  result.ExpectEqual(Listed(window.Messages()), Listed(Repeated(shown, 1)), "messages at close");
+  result.ExpectEqual(Listed(window.Messages()), Listed({shown}), "messages at close");
   window.Destroy();
-  result.ExpectEqual(Listed(window.Messages()), Listed(Repeated(shown, 2)),
-                     "messages at destruction");
+  result.ExpectEqual(Listed(window.Messages()), Listed({shown, shown}), "messages at destruction");
   result.ExpectEqual(ReadBytes(dir / "plain"), "not a folder", "the file in the way");
 }
 
