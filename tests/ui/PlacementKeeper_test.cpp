@@ -203,10 +203,10 @@ class PlacementKeeperTest : public QObject {
   void scenarios_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("scenario");
-    for (int kind = 0; kind < int(std::size(kKinds)); ++kind) {
-      for (int scenario = 0; scenario < int(PlacementScenarios().size()); ++scenario) {
+    for (std::size_t kind = 0; kind < std::size(kKinds); ++kind) {
+      for (std::size_t scenario = 0; scenario < PlacementScenarios().size(); ++scenario) {
         QTest::addRow("%s: %s", kKinds[kind].name, PlacementScenarios()[scenario].name)
-            << kind << scenario;
+            << static_cast<int>(kind) << static_cast<int>(scenario);
       }
     }
   }
@@ -217,7 +217,7 @@ class PlacementKeeperTest : public QObject {
     const TempDir dir;
     const std::unique_ptr<PlacementSubject> window = kKinds[kind].make();
     ScenarioResult result;
-    PlacementScenarios()[scenario].run(*window, dir, result);
+    PlacementScenarios()[static_cast<std::size_t>(scenario)].run(*window, dir, result);
     if (!result.skipped().empty()) QSKIP(result.skipped().c_str());
     QVERIFY2(result.failures().empty(), result.Report().c_str());
   }
