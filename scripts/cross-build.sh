@@ -101,7 +101,7 @@ fi
 # them included.
 if [[ $(id -u) -eq 0 ]] &&
   ! setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
-    test -r "$sysroot/usr/lib/$triplet/libc.so.6"; then
+    test -r "$sysroot/lib/$triplet/libc.so.6"; then
   echo "the user nobody cannot read $sysroot: choose TAVRIN_CROSS_CACHE in a folder that" \
     "every user may enter" >&2
   exit 1
