@@ -171,10 +171,10 @@ installed_copy_on_display() {
   # longer for a log to load and for any box to open.
   start() {
     # A package for another processor runs under qemu-user, which finds that processor's
-    # libraries and Qt plugins through these.
+    # libraries and Qt plugins through these and emulates the processor that QEMU_CPU names.
     "${as_user[@]}" env -i HOME="$HOME" XDG_RUNTIME_DIR="$RUNTIME" DISPLAY="$DISPLAY" \
       LANG=C.UTF-8 QT_QPA_PLATFORM=xcb ${QEMU_LD_PREFIX:+QEMU_LD_PREFIX="$QEMU_LD_PREFIX"} \
-      ${QT_PLUGIN_PATH:+QT_PLUGIN_PATH="$QT_PLUGIN_PATH"} \
+      ${QEMU_CPU:+QEMU_CPU="$QEMU_CPU"} ${QT_PLUGIN_PATH:+QT_PLUGIN_PATH="$QT_PLUGIN_PATH"} \
       "$ROOT/usr/bin/Tavrin" "$@" 2>>"$SCRATCH/stderr" &
     pid=$!
     main=""
