@@ -22,6 +22,7 @@ Text ReadProfileString(const std::filesystem::path& file, TextView section, Text
 void WriteProfileString(const std::filesystem::path& file, TextView section, TextView key,
                         TextView value);
 
+// A key and the value it is to have.
 struct ProfileEntry {
   TextView key;
   TextView value;
