@@ -21,6 +21,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxcb1-dev xvfb x11-utils imagemagick
   time strace
+  qt6-translations-l10n
 )
 full_packages=(
   clang-14 libclang-rt-14-dev dpkg-dev lintian desktop-file-utils man-db appstream

@@ -6,6 +6,7 @@
 
 #include "MainWindow.h"
 #include "ProgramArguments.h"
+#include "QtTranslations.h"
 #include "TavrinApplication.h"
 #include "VisualStyle.h"
 #include "convert/LocaleSettings.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   static char fallback_name[] = "Tavrin";
   char* qt_argv[] = {argv[0] != nullptr ? argv[0] : fallback_name, nullptr};
   TavrinApplication application(qt_argc, qt_argv);
+  const auto qt_translations = InstallQtTranslations();
   tavrin::CurrentLocaleSettings();
 
   ApplyStartupStyle(application, application.Dialogs(), kLavenderClassico);

@@ -133,6 +133,8 @@ check_contents() {
   for file in libqt6widgets6 libicu; do
     [[ $field == *"$file"* ]] || fail "Depends lacks $file: $field"
   done
+  field=$(dpkg-deb -f "$deb" Recommends)
+  [[ $field == *qt6-translations-l10n* ]] || fail "Recommends lacks Qt's translations: $field"
   "$source_dir/tests/package/completion-test.sh" "$root/$completion" "$root/usr/bin/tavrin-convert" ||
     fail "the packaged completion"
   echo "every file is where the desktop expects it"

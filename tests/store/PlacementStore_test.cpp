@@ -9,6 +9,7 @@
 
 #include "Error.h"
 #include "support/CaseName.h"
+#include "support/FakePlacementWindow.h"
 #include "support/PlacementScenarios.h"
 #include "support/TempDir.h"
 
@@ -20,30 +21,7 @@ using tavrin::test::ReadBytes;
 using tavrin::test::TempDir;
 using tavrin::test::WriteBytes;
 
-// The window system as the store sees it: a hidden 530 x 401 window on a 1920 x 1080
-// screen of 96 pixels per inch, with a frame 8 pixels wide and high.
-class FakeWindow : public PlacementWindow {
- public:
-  FakeWindow() { placement.normalPosition = {10, 20, 540, 421}; }
-
-  WindowPlacement Placement() const override { return placement; }
-  void SetPlacement(const WindowPlacement& applied) override {
-    placement = applied;
-    applications.push_back(applied);
-  }
-  bool IsVisible() const override { return visible; }
-  bool IsApplicationMinimized() const override { return applicationMinimized; }
-  PlacementPoint ScreenSize() const override { return screen; }
-  int PixelsPerInch() const override { return pixelsPerInch; }
-  PlacementPoint FrameSize() const override { return {8, 8}; }
-
-  WindowPlacement placement;
-  std::vector<WindowPlacement> applications;
-  bool visible = false;
-  bool applicationMinimized = false;
-  PlacementPoint screen{1920, 1080};
-  int pixelsPerInch = 96;
-};
+using FakeWindow = tavrin::test::FakePlacementWindow;
 
 class PlacementStoreTest : public ::testing::Test {
  protected:
