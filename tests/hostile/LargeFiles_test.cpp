@@ -3,10 +3,12 @@
 // copies it or it is read back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -87,7 +89,17 @@ CountingSink ThroughPipe(const Spool& spool) {
   return received;
 }
 
+// Memory's file system where it has room, else the usual temporary folder: on a disk,
+// 4 GiB take minutes to write.
+const char* RoomyTemporaryFolder() {
+  struct statvfs memory {};
+  const bool roomy = ::statvfs("/dev/shm", &memory) == 0 &&
+                     std::uint64_t{memory.f_bavail} * memory.f_frsize > 2 * kPast4GiB;
+  return roomy ? "/dev/shm" : std::getenv("TMPDIR");
+}
+
 TEST(LargeFiles, ASpoolPast4GiBGivesBackEveryByte) {
+  const test::ScopedEnvironment roomy({{"TMPDIR", RoomyTemporaryFolder()}});
   const test::TempDir tmp;
   const test::ScopedEnvironment tmpdir({{"TMPDIR", tmp.path().c_str()}});
   Spool spool;
