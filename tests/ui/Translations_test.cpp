@@ -11,10 +11,10 @@
 #include <QToolButton>
 #include <QTranslator>
 
+#include "MainWindow.h"
 #include "QtTranslations.h"
 #include "QtUserDialogs.h"
 #include "TestRegistry.h"
-#include "MainWindow.h"
 #include "WhenOpen.h"
 #include "WindowParts.h"
 #include "text/CodePage.h"
@@ -135,17 +135,17 @@ class TranslationsTest : public QObject {
              QStringList({"Tavrin", "Stream write error", "OK"}));
 
     QtUserDialogs dialogs;
-    MainWindow form(dialogs, CodePage::System());
-    QCOMPARE(form.windowTitle(), QStringLiteral("Tavrin"));
-    QCOMPARE(PartOf<QToolButton>(form, "btnOpen").text(), QStringLiteral("Open wsjtx log"));
-    QCOMPARE(PartOf<QToolButton>(form, "btnSave").text(), QStringLiteral("Save wsjtx_log.adi"));
+    MainWindow window(dialogs, CodePage::System());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tavrin"));
+    QCOMPARE(PartOf<QToolButton>(window, "btnOpen").text(), QStringLiteral("Open wsjtx log"));
+    QCOMPARE(PartOf<QToolButton>(window, "btnSave").text(), QStringLiteral("Save wsjtx_log.adi"));
     QStringList filters;
     WhenOpen<QFileDialog>([&filters](QFileDialog* dialog) {
       const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
       for (int i = 0; i < types->count(); ++i) filters << types->itemText(i);
       dialog->reject();
     });
-    form.btnOpenClick();
+    window.btnOpenClick();
     QCOMPARE(filters, QStringList({"wsjtx.log (wsjtx.log)", "All files (*)"}));
   }
 };

@@ -98,18 +98,18 @@ class WindowFitsTest : public QObject {
     WriteBytes(file, "[TForm1]\nNormPos=" + normPos.toStdString() + "\n");
     QRect frame;
     {
-      MainWindow form(dialogs_, tavrin::CodePage::System());
-      PartOf<PlacementKeeper>(form, "placementKeeper").SetIniFileName(file);
-      form.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      MainWindow window(dialogs_, tavrin::CodePage::System());
+      PartOf<PlacementKeeper>(window, "placementKeeper").SetIniFileName(file);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
       // Where the window system tells the frame's margins late, the place is set again then.
-      QTRY_VERIFY2(ScreenHolding(form.frameGeometry()) != nullptr,
-                   qPrintable(Describe(form.frameGeometry())));
-      frame = form.frameGeometry();
+      QTRY_VERIFY2(ScreenHolding(window.frameGeometry()) != nullptr,
+                   qPrintable(Describe(window.frameGeometry())));
+      frame = window.frameGeometry();
       const QScreen* screen = ScreenHolding(frame);
       // Shrunk no more than the screen asks.
       QCOMPARE(frame.size(), saved.boundedTo(screen->availableGeometry().size()));
-      QVERIFY(form.close());
+      QVERIFY(window.close());
     }
     // The next start finds the place it showed.
     const std::string bytes = ReadBytes(file);
@@ -127,12 +127,12 @@ class WindowFitsTest : public QObject {
       WriteBytes(file, "[TForm1]\nNormPos=" + FrameText(place) + "\n");
       std::string closed;
       for (int start = 0; start < 2; ++start) {
-        MainWindow form(dialogs_, tavrin::CodePage::System());
-        PartOf<PlacementKeeper>(form, "placementKeeper").SetIniFileName(file);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_COMPARE(form.frameGeometry(), place);
-        QVERIFY(form.close());
+        MainWindow window(dialogs_, tavrin::CodePage::System());
+        PartOf<PlacementKeeper>(window, "placementKeeper").SetIniFileName(file);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(window.frameGeometry(), place);
+        QVERIFY(window.close());
         if (start == 1) QCOMPARE(ReadBytes(file), closed);
         closed = ReadBytes(file);
       }
