@@ -6,8 +6,9 @@
 #                      target, the suite under AddressSanitizer and UndefinedBehaviorSanitizer
 #                      (build-asan/), the suite built with clang (build-clang/), the suite with
 #                      the SIMD paths off (build-nosimd/), the Debian package's checks and the
-#                      arm64 build (build-arm64/) with its suite under qemu-user and its
-#                      package, every build treating a warning as an error. CI runs this.
+#                      Raspberry Pi's arm64 build (build-arm64/), its suite under qemu-user and
+#                      its package (armhf is built by hand), every build treating a
+#                      warning as an error. CI runs this.
 # TAVRIN_FUZZ_SECONDS sets the fuzzing time per target in the full check (0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -107,12 +108,10 @@ ctest --test-dir build-nosimd --output-on-failure --parallel "$jobs"
 step "Debian package (scripts/package.sh)"
 scripts/package.sh build
 
+# The Raspberry Pi's 64-bit system. The 32-bit one (scripts/cross-build.sh armhf) is run by
+# hand for now: there an exception thrown in a window's handler cannot unwind through Qt's
+# frames, so three window test classes end the program, and the check would fail on them.
 step "arm64: cross-build, suite under qemu-user, package (scripts/cross-build.sh arm64)"
-# Root keeps the arm64 libraries outside the checkout, where the package's installed copy,
-# run as nobody, can reach them.
-if [[ $(id -u) -eq 0 ]]; then
-  export TAVRIN_CROSS_CACHE=${TAVRIN_CROSS_CACHE:-/var/cache/tavrin-cross-arm64}
-fi
 scripts/cross-build.sh arm64
 
 finish

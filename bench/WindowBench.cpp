@@ -14,14 +14,14 @@
 #include <QTableView>
 #include <cstdio>
 
+#include "MainWindow.h"
 #include "QsoTableModel.h"
-#include "Unit1.h"
 #include "UserDialogs.h"
 #include "read/LoadLog.h"
 
 namespace {
 
-using tavrin::ui::TForm1;
+using tavrin::ui::MainWindow;
 
 // The bench opens its log directly; no dialog or box may appear.
 class NoDialogs : public tavrin::ui::UserDialogs {
@@ -74,37 +74,38 @@ int main(int argc, char** argv) {
   }
   const QString log = QString::fromLocal8Bit(argv[1]);
   NoDialogs dialogs;
-  TForm1 form(dialogs, tavrin::CodePage("utf-8"));
+  MainWindow window(dialogs, tavrin::CodePage("utf-8"));
+  QTableView& grid = *window.findChild<QTableView*>(QStringLiteral("grid"));
   PaintCounter counter;
-  QWidget& viewport = *form.AdvStringGrid1->viewport();
+  QWidget& viewport = *grid.viewport();
   viewport.installEventFilter(&counter);
-  form.show();
+  window.show();
   if (!WaitForPaint(counter, 0)) return 1;
 
   QElapsedTimer timer;
   timer.start();
   int before = counter.paints;
-  form.OpenLog(log);
+  window.OpenLog(log);
   if (!WaitForPaint(counter, before)) return 1;
   const double open_seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
   const long peak = PeakResidentBytes();
-  if (form.Table().RowCount() < 3) {
+  if (window.Table().RowCount() < 3) {
     std::fputs("tavrin-windowbench: the log was not loaded\n", stderr);
     return 1;
   }
 
   timer.restart();
   before = counter.paints;
-  form.AdvStringGrid1->scrollToBottom();
+  grid.scrollToBottom();
   if (!WaitForPaint(counter, before)) return 1;
   const double scroll_seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
 
   timer.restart();
   before = counter.paints;
-  QAbstractItemModel& model = *form.AdvStringGrid1->model();
+  QAbstractItemModel& model = *grid.model();
   const QItemSelection rows(model.index(0, 0), model.index(model.rowCount() - 1, 0));
-  form.AdvStringGrid1->selectionModel()->select(
-      rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  grid.selectionModel()->select(rows,
+                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   if (!WaitForPaint(counter, before)) return 1;
   const double select_seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
 

@@ -8,6 +8,9 @@
 #include <functional>
 #include <string_view>
 
+// A log or an output past 2 GiB is opened, sized and written at any offset on every processor.
+static_assert(sizeof(off_t) == 8, "off_t must be 64 bits wide: build with _FILE_OFFSET_BITS=64");
+
 namespace tavrin {
 
 // An open file descriptor, closed when it goes. -1 holds none.

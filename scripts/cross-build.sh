@@ -1,27 +1,43 @@
 #!/usr/bin/env bash
-# Builds Tavrin for another processor, runs its tests there under qemu-user and makes its
-# Debian package, with the same checks as the build machine's own:
-#   scripts/cross-build.sh arm64      build-arm64/, build-arm64/tavrin_VERSION_arm64.deb
-# arm64 is a Raspberry Pi under Raspberry Pi OS (Debian 12). Debian's arm64 libraries are
-# unpacked into build-arm64/sysroot by a private apt, so the system's own packages are left as
-# they are; arm64 programs run through qemu-user, registered with binfmt_misc where the system
-# allows it.
+# Builds Tavrin for a Raspberry Pi's processor, runs its tests there under qemu-user and makes
+# its Debian package, with the same checks as the build machine's own:
+#   scripts/cross-build.sh arm64   build-arm64/tavrin_VERSION_arm64.deb  64-bit Raspberry Pi OS
+#   scripts/cross-build.sh armhf   build-armhf/tavrin_VERSION_armhf.deb  32-bit Raspberry Pi OS
+# Raspberry Pi OS is Debian 12. Debian's libraries for the target are unpacked by a private apt
+# into a sysroot of its own, so the system's own packages are left as they are; the target's
+# programs run through qemu-user, registered with binfmt_misc where the system allows it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+# Everything made here may be read by every user: some tests, and the package's installed
+# copy, run the target's programs as nobody, and qemu loads the libraries for them.
+umask 022
 
+# Each target: its GNU triplet (the cross compiler's prefix, Debian's multiarch folder and the
+# name of its toolchain file in cmake/), the qemu-user program and the processor that qemu
+# emulates for the tests, that of the oldest Pi the package is for. armhf is Debian's port,
+# ARMv7 with VFPv3: a Pi 2, 3 or Zero 2 W, not a Pi 1 or Zero (ARMv6).
 case ${1:-} in
-  arm64) triplet=aarch64-linux-gnu qemu=qemu-aarch64 ;;
+  arm64) triplet=aarch64-linux-gnu qemu=qemu-aarch64 cpu=cortex-a53 ;;
+  armhf) triplet=arm-linux-gnueabihf qemu=qemu-arm cpu=cortex-a7 ;;
   *)
-    echo "usage: scripts/cross-build.sh arm64" >&2
+    echo "usage: scripts/cross-build.sh arm64|armhf" >&2
     exit 2
     ;;
 esac
 arch=$1
 dir=$root/build-$arch
-# The target's libraries, unpacked; TAVRIN_CROSS_CACHE keeps them in a folder of its own, open
-# to every user (the package's installed copy runs as nobody), across clean checkouts.
-cache=${TAVRIN_CROSS_CACHE:-$dir}
+# The target's libraries, unpacked once and kept across clean checkouts, in a folder open to
+# every user: a checkout in a home of mode 700 is closed to nobody. TAVRIN_CROSS_CACHE chooses
+# another folder.
+if [[ -n ${TAVRIN_CROSS_CACHE:-} ]]; then
+  cache=$TAVRIN_CROSS_CACHE
+elif [[ $(id -u) -eq 0 ]]; then
+  cache=/var/cache/tavrin-cross/$arch
+else
+  # No test changes user here: the user's own cache will do.
+  cache=${XDG_CACHE_HOME:-$HOME/.cache}/tavrin-cross/$arch
+fi
 sysroot=$cache/sysroot
 
 # The libraries the program and its tests link against, for the target.
@@ -62,7 +78,6 @@ EOF
   APT_CONFIG=$apt/apt.conf apt-get install -qq -y --download-only "${target_packages[@]}"
   rm -rf "$sysroot" "$cache/packages"
   mkdir -p "$sysroot" "$cache/packages"
-  chmod 755 "$cache"
   local deb name
   for deb in "$apt"/cache/archives/*.deb; do
     dpkg-deb -x "$deb" "$sysroot"
@@ -82,10 +97,22 @@ if ! cmp -s <(printf '%s\n' "${target_packages[@]}") "$sysroot/.packages" 2>/dev
   echo "== unpacking Debian's $arch libraries into $sysroot"
   make_sysroot
 fi
+# Root runs some tests as nobody: the libraries must be within its reach, the folders above
+# them included.
+if [[ $(id -u) -eq 0 ]] &&
+  ! setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+    test -r "$sysroot/lib/$triplet/libc.so.6"; then
+  echo "the user nobody cannot read $sysroot: choose TAVRIN_CROSS_CACHE in a folder that" \
+    "every user may enter" >&2
+  exit 1
+fi
 
 # Programs for the target start by name, as the tests and help2man start them; qemu-user
 # finds the dynamic loader and the libraries under QEMU_LD_PREFIX.
 export QEMU_LD_PREFIX=$sysroot
+# The tests run on the processor of the oldest Pi the package is for, so that an instruction
+# it lacks fails here.
+export QEMU_CPU=$cpu
 # Qt looks for its plugins where the target's system keeps them; here they are in the folder.
 export QT_PLUGIN_PATH=$sysroot/usr/lib/$triplet/qt6/plugins
 binfmt=/proc/sys/fs/binfmt_misc
@@ -112,6 +139,9 @@ cmake --build "$dir" --parallel "$(nproc)"
 echo "== suite under $qemu"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" \
   -LE 'hostile|package'
+# Of the huge inputs, the files past 4 GiB: where a 32-bit processor's sizes end. The others
+# take more time and memory than the emulator is worth.
+ctest --test-dir "$dir" --output-on-failure -L hostile -R '^LargeFiles\.'
 
 echo "== the same ADIF as on the build machine"
 # Plain char is unsigned here and the SSE2 paths are absent, so the plain loops run: every

@@ -6,8 +6,8 @@
 #   scripts/install-deps.sh --full   also the full check: clang (its build of the suite, and
 #                                    libFuzzer for the fuzz targets), the tools that build and
 #                                    check the Debian package
-#   scripts/install-deps.sh --cross  also the cross-compiler and qemu-user for the arm64 build
-#                                    (scripts/cross-build.sh)
+#   scripts/install-deps.sh --cross  also the cross-compilers and qemu-user for the arm64 and
+#                                    armhf builds (scripts/cross-build.sh)
 # Without apt-get it names the packages instead; README.md lists them too.
 set -euo pipefail
 
@@ -21,13 +21,14 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxcb1-dev xvfb x11-utils imagemagick
   time strace
+  qt6-translations-l10n
 )
 full_packages=(
   clang-14 libclang-rt-14-dev dpkg-dev lintian desktop-file-utils man-db appstream
 )
-# The build machine's side of the arm64 build; the target's libraries come from
+# The build machine's side of the arm64 and armhf builds; the target's libraries come from
 # scripts/cross-build.sh, which leaves the system's packages alone.
-cross_packages=(crossbuild-essential-arm64 qemu-user-static)
+cross_packages=(crossbuild-essential-arm64 crossbuild-essential-armhf qemu-user-static)
 case ${1:-} in
   "") ;;
   --test) packages+=("${test_packages[@]}") ;;

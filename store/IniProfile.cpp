@@ -27,8 +27,8 @@ std::optional<std::string> ReadWholeFile(const fs::path& file) {
   return std::move(bytes).str();
 }
 
-void WriteFile(const fs::path& file, std::string_view section, std::string_view key,
-               std::string_view value) {
+void WriteFile(const fs::path& file, std::string_view section,
+               std::span<const ProfileEntry> entries) {
   std::string bytes;
   struct stat status {};
   if (::stat(file.c_str(), &status) == 0) {
@@ -40,7 +40,9 @@ void WriteFile(const fs::path& file, std::string_view section, std::string_view 
     bytes = std::move(*content);
   }
   IniDocument document(std::move(bytes));
-  document.SetValue(section, key, value);
+  for (const ProfileEntry& entry : entries) {
+    document.SetValue(section, Utf16ToUtf8(entry.key), Utf16ToUtf8(entry.value));
+  }
   WriteFileAtomically(file, document.Bytes());
 }
 
@@ -54,8 +56,14 @@ Text ReadProfileString(const fs::path& file, TextView section, TextView key, Tex
 }
 
 void WriteProfileString(const fs::path& file, TextView section, TextView key, TextView value) {
+  const ProfileEntry entry{key, value};
+  WriteProfileStrings(file, section, {&entry, 1});
+}
+
+void WriteProfileStrings(const fs::path& file, TextView section,
+                         std::span<const ProfileEntry> entries) {
   try {
-    WriteFile(file, Utf16ToUtf8(section), Utf16ToUtf8(key), Utf16ToUtf8(value));
+    WriteFile(file, Utf16ToUtf8(section), entries);
   } catch (const Error&) {
     std::error_code error;
     fs::path full = fs::absolute(file, error);

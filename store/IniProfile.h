@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 
 #include "text/Text.h"
 
@@ -20,5 +21,17 @@ Text ReadProfileString(const std::filesystem::path& file, TextView section, Text
 // Error("Unable to write to <full path>") and leaves the file as it was.
 void WriteProfileString(const std::filesystem::path& file, TextView section, TextView key,
                         TextView value);
+
+// A key and the value it is to have.
+struct ProfileEntry {
+  TextView key;
+  TextView value;
+};
+
+// Sets every key of `entries` in `section`, in their order, with the bytes that as many calls
+// of WriteProfileString would leave; but the file is read once and replaced once, so a failure
+// leaves all of it as it was.
+void WriteProfileStrings(const std::filesystem::path& file, TextView section,
+                         std::span<const ProfileEntry> entries);
 
 }  // namespace tavrin

@@ -133,24 +133,34 @@ void PlacementStore::SaveAtDestruction() {
   if (!saved_) Save(true);
 }
 
+// Every key goes into one replacement of the file: a close costs one write, and a failure
+// leaves the file as it was instead of a placement half saved.
 void PlacementStore::Save(bool destroying) {
   if (!restored_) return;
   MakeFolders(file_.parent_path());
-  Write(kFormVersion, u"0");
   WindowPlacement placement = window_.Placement();
   if (window_.IsApplicationMinimized()) placement.showCmd = kShowMinimized;
-  Write(kFlags, Number(placement.flags));
-  Write(kShowCmd, Number(placement.showCmd));
-  Write(kPixelsPerInch, Number(window_.PixelsPerInch()));
+  const Text flags = Number(placement.flags);
+  const Text showCmd = Number(placement.showCmd);
+  const Text pixelsPerInch = Number(window_.PixelsPerInch());
   const Text minMax = FourNumbers(placement.minPosition.x, placement.minPosition.y,
                                   placement.maxPosition.x, placement.maxPosition.y);
-  Write(ScreenKey(kMinMaxPos), minMax);
-  Write(kMinMaxPos, minMax);
   const PlacementRect& rect = placement.normalPosition;
   const Text normal = FourNumbers(rect.left, rect.top, rect.right, rect.bottom);
-  Write(ScreenKey(kNormPos), normal);
-  Write(kNormPos, normal);
-  Write(kVisible, destroying ? u"1" : u"0");
+  const Text screenMinMax = ScreenKey(kMinMaxPos);
+  const Text screenNormal = ScreenKey(kNormPos);
+  const ProfileEntry entries[] = {
+      {kFormVersion, u"0"},
+      {kFlags, flags},
+      {kShowCmd, showCmd},
+      {kPixelsPerInch, pixelsPerInch},
+      {screenMinMax, minMax},
+      {kMinMaxPos, minMax},
+      {screenNormal, normal},
+      {kNormPos, normal},
+      {kVisible, destroying ? u"1" : u"0"},
+  };
+  WriteProfileStrings(file_, section_, entries);
   saved_ = true;
 }
 
@@ -166,10 +176,6 @@ Text PlacementStore::ReadScreenKey(TextView key) const {
 
 int PlacementStore::ReadInteger(TextView key, int fallback) const {
   return ParseWholeNumber(Read(key, Number(fallback))).value_or(fallback);
-}
-
-void PlacementStore::Write(TextView key, TextView value) const {
-  WriteProfileString(file_, section_, key, value);
 }
 
 Text PlacementStore::ScreenKey(TextView key) const {

@@ -19,7 +19,7 @@ class PlacementStore {
 
   // When the window is shown, before it is visible.
   void Restore();
-  // When the window closes. Raises the ini file's write error; the keys written before stay.
+  // When the window closes. Raises the ini file's write error; the file is then as it was.
   void SaveAtClosing();
   // When the window is destroyed; saves only when no save completed since the restore.
   void SaveAtDestruction();
@@ -34,7 +34,6 @@ class PlacementStore {
   Text Read(TextView key, TextView fallback) const;
   Text ReadScreenKey(TextView key) const;
   int ReadInteger(TextView key, int fallback) const;
-  void Write(TextView key, TextView value) const;
   Text ScreenKey(TextView key) const;
 
   PlacementWindow& window_;

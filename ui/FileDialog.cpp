@@ -6,8 +6,8 @@
 
 namespace tavrin::ui {
 
-TFileDialog::TFileDialog(FileDialogRequest::Kind kind, QStringList filters, QString fileName,
-                         UserDialogs& dialogs, QWidget* owner)
+FileDialog::FileDialog(FileDialogRequest::Kind kind, QStringList filters, QString fileName,
+                       UserDialogs& dialogs, QWidget* owner)
     : QObject(owner),
       kind_(kind),
       filters_(std::move(filters)),
@@ -15,7 +15,7 @@ TFileDialog::TFileDialog(FileDialogRequest::Kind kind, QStringList filters, QStr
       dialogs_(dialogs),
       owner_(owner) {}
 
-bool TFileDialog::Execute() {
+bool FileDialog::Execute() {
   const std::optional<QString> chosen =
       dialogs_.RunFileDialog(owner_, {kind_, filters_, start_folder_, file_name_});
   if (!chosen) return false;

@@ -9,12 +9,12 @@ namespace tavrin::ui {
 
 // A file dialog part of the window: it keeps its settings and the name it last returned, as
 // a full path, for the rest of the run and presets that name the next time.
-class TFileDialog : public QObject {
+class FileDialog : public QObject {
   Q_OBJECT
 
  public:
-  TFileDialog(FileDialogRequest::Kind kind, QStringList filters, QString fileName,
-              UserDialogs& dialogs, QWidget* owner);
+  FileDialog(FileDialogRequest::Kind kind, QStringList filters, QString fileName,
+             UserDialogs& dialogs, QWidget* owner);
 
   // The folder the next Execute starts in; empty leaves it to the platform.
   void SetStartFolder(const QString& folder) { start_folder_ = folder; }

@@ -6,6 +6,9 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <vector>
+
+#include "PlacementFit.h"
 
 namespace tavrin::ui {
 namespace {
@@ -17,6 +20,20 @@ constexpr Qt::WindowStates kSpecialStates =
 QPoint WorkAreaOrigin() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->availableGeometry().topLeft() : QPoint();
+}
+
+// The work areas of the screens that make up the primary screen's desktop, in the
+// coordinates of the placement record.
+std::vector<PlacementRect> WorkAreas() {
+  std::vector<PlacementRect> areas;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (!primary) return areas;
+  const QPoint origin = WorkAreaOrigin();
+  for (const QScreen* screen : primary->virtualSiblings()) {
+    const QRect area = screen->availableGeometry().translated(-origin);
+    areas.push_back({area.x(), area.y(), area.x() + area.width(), area.y() + area.height()});
+  }
+  return areas;
 }
 
 }  // namespace
@@ -71,9 +88,10 @@ void QtPlacementWindow::SetPlacement(const WindowPlacement& placement) {
   min_position_ = placement.minPosition;
   max_position_ = placement.maxPosition;
   // Geometry set on a widget not yet shown fixes its place; an unchanged rectangle is left
-  // alone so that the window system still places a new window.
+  // alone so that the window system still places a new window. As on Windows, a place that
+  // no screen shows, or a size that none holds, is brought onto a screen.
   if (placement.normalPosition != Placement().normalPosition) {
-    SetNormalFrame(placement.normalPosition);
+    SetNormalFrame(FitToWorkAreas(placement.normalPosition, WorkAreas()));
   }
   SetShowCommand(placement.showCmd);
 }

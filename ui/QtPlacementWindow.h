@@ -21,7 +21,10 @@ namespace tavrin::ui {
 //   screen size is the primary screen's size;
 // - Qt keeps no minimized or maximized position, so the record holds what Windows gives a
 //   normal window, -1,-1 and -1,-1, until a record is applied; then it holds the applied ones;
-// - the frame size is the width of the frame's left side and the height of its bottom side.
+// - the frame size is the width of the frame's left side and the height of its bottom side;
+// - a normal rectangle that no screen of the desktop shows, or whose title bar lies out of
+//   reach, or that is larger than the screen's work area, is brought onto the nearest screen
+//   and shrunk to its work area as it is applied (FitToWorkAreas), as Windows does.
 // Some window systems (X11) tell the frame's margins only once the window is on the screen. A
 // rectangle applied before that is applied again when they become known (`TrackFrame`), and
 // the normal rectangle of a maximized window is measured with the margins of its normal state.

@@ -55,6 +55,9 @@ void QtUserDialogs::ShowMessage(QWidget* owner, const MessageBoxRequest& request
   QAbstractButton* button = request.button.isEmpty()
                                 ? box.addButton(QMessageBox::Ok)
                                 : box.addButton(request.button, QMessageBox::AcceptRole);
+  // The box's texts are Tavrin's own, in English; Qt's translations would turn its standard
+  // button into "Aceptar" or "Tamam".
+  if (request.button.isEmpty()) button->setText(QStringLiteral("OK"));
   box.setDefaultButton(qobject_cast<QPushButton*>(button));
   box.setEscapeButton(button);
   box.exec();

@@ -6,12 +6,12 @@
 
 namespace tavrin::ui {
 
-TRzToolbar::TRzToolbar(QWidget* parent) : QWidget(parent) {
+Toolbar::Toolbar(QWidget* parent) : QWidget(parent) {
   setFixedHeight(kHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QToolButton* TRzToolbar::AddButton(const QString& caption, int left, int width) {
+QToolButton* Toolbar::AddButton(const QString& caption, int left, int width) {
   auto* button = new QToolButton(this);
   button->setText(caption);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -21,7 +21,7 @@ QToolButton* TRzToolbar::AddButton(const QString& caption, int left, int width) 
   return button;
 }
 
-void TRzToolbar::paintEvent(QPaintEvent*) {
+void Toolbar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QColor face = palette().color(QPalette::Window);
   QLinearGradient gradient(0, 0, 0, height());

@@ -8,13 +8,13 @@ namespace tavrin::ui {
 
 // The window's toolbar: 29 pixels high along the top, a groove on its top edge, a soft
 // gradient, and text-only buttons at fixed places that never take the keyboard focus.
-class TRzToolbar : public QWidget {
+class Toolbar : public QWidget {
   Q_OBJECT
 
  public:
   static constexpr int kHeight = 29;
 
-  explicit TRzToolbar(QWidget* parent = nullptr);
+  explicit Toolbar(QWidget* parent = nullptr);
 
   // A button with `caption` at (left, 2), `width` pixels wide.
   QToolButton* AddButton(const QString& caption, int left, int width);

@@ -27,7 +27,7 @@ struct MessageBoxRequest {
   Icon icon = Icon::Error;
   QString caption;
   QString text;                    // shown as plain text, never as markup
-  QString button;                  // empty: the platform's "OK"
+  QString button;                  // empty: the standard "OK" button
   bool centred_on_screen = false;  // else over the window that is active
 
   bool operator==(const MessageBoxRequest&) const = default;

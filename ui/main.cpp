@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "MainWindow.h"
 #include "ProgramArguments.h"
+#include "QtTranslations.h"
 #include "TavrinApplication.h"
-#include "Unit1.h"
 #include "VisualStyle.h"
 #include "convert/LocaleSettings.h"
 #include "text/CodePage.h"
@@ -34,16 +35,17 @@ int main(int argc, char** argv) {
   static char fallback_name[] = "Tavrin";
   char* qt_argv[] = {argv[0] != nullptr ? argv[0] : fallback_name, nullptr};
   TavrinApplication application(qt_argc, qt_argv);
+  const auto qt_translations = InstallQtTranslations();
   tavrin::CurrentLocaleSettings();
 
   ApplyStartupStyle(application, application.Dialogs(), kLavenderClassico);
 
-  TForm1 form(application.Dialogs(), tavrin::CodePage::System());
-  form.show();
+  MainWindow window(application.Dialogs(), tavrin::CodePage::System());
+  window.show();
   if (arguments.log) {
     // Read from the running loop, as a command is, so that a failure shows the error box.
     const QString log = QFileInfo(QFile::decodeName(arguments.log->c_str())).absoluteFilePath();
-    QTimer::singleShot(0, &form, [&form, log] { form.OpenLog(log); });
+    QTimer::singleShot(0, &window, [&window, log] { window.OpenLog(log); });
   }
   application.exec();
   return 0;

@@ -59,7 +59,9 @@ TextView QsoTable::Cell(int col, int row) const {
   if (r == nullptr || col < 0 || static_cast<std::uint32_t>(col) >= r->cell_count) return {};
   const std::size_t cell = r->first_end + static_cast<std::size_t>(col);
   const std::uint32_t begin = col == 0 ? 0 : ends_[cell - 1];
-  return TextView(text_).substr(r->text_begin + begin, ends_[cell] - begin);
+  // An index into text_, so within its size_t also where that is 32 bits wide.
+  return TextView(text_).substr(static_cast<std::size_t>(r->text_begin + begin),
+                                ends_[cell] - begin);
 }
 
 int QsoTable::StoredCells(int row) const {

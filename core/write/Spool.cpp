@@ -5,6 +5,8 @@
 #include <sys/sendfile.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -16,6 +18,7 @@ namespace tavrin {
 namespace {
 
 constexpr std::size_t kCopyBytes = std::size_t{1} << 20;
+constexpr std::size_t kSendBytes = std::size_t{1} << 30;
 
 std::filesystem::path TemporaryFolder() {
   const char* tmpdir = std::getenv("TMPDIR");
@@ -61,10 +64,12 @@ void Spool::Spill() {
 // cannot.
 bool Spool::SendTo(int fd) const {
   off_t offset = 0;
-  while (static_cast<std::size_t>(offset) < size_) {
-    const ssize_t sent = RetryUntilReady(fd, POLLOUT, [&] {
-      return ::sendfile(fd, file_.get(), &offset, size_ - static_cast<std::size_t>(offset));
-    });
+  while (static_cast<std::uint64_t>(offset) < size_) {
+    // A piece that any std::size_t holds; the kernel sends at most about 2 GiB a call anyway.
+    const auto piece = static_cast<std::size_t>(
+        std::min<std::uint64_t>(size_ - static_cast<std::uint64_t>(offset), kSendBytes));
+    const ssize_t sent =
+        RetryUntilReady(fd, POLLOUT, [&] { return ::sendfile(fd, file_.get(), &offset, piece); });
     if (sent < 0 && offset == 0 && (errno == EINVAL || errno == ENOSYS)) return false;
     if (sent <= 0) throw StreamWriteError(sent < 0 ? errno : 0);
   }
@@ -87,7 +92,7 @@ void Spool::CopyTo(ByteSink& sink) const {
     sink.Write(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
     offset += got;
   }
-  if (static_cast<std::size_t>(offset) != size_) throw StreamWriteError();
+  if (static_cast<std::uint64_t>(offset) != size_) throw StreamWriteError();
 }
 
 }  // namespace tavrin

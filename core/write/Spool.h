@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,8 @@ class Spool : public ByteSink {
   // Throws Error "Stream write error" when the temporary file fails.
   void Write(std::string_view bytes) override;
 
-  std::size_t size() const noexcept { return size_; }
+  // 64 bits on every processor: a spool may outgrow a 32-bit std::size_t.
+  std::uint64_t size() const noexcept { return size_; }
 
   // Writes every byte, in order, into `sink`. Throws the Error of the sink, or "Stream write
   // error" when the temporary file cannot be read back.
@@ -34,7 +36,7 @@ class Spool : public ByteSink {
   bool SendTo(int fd) const;
 
   std::size_t memory_limit_;
-  std::size_t size_ = 0;
+  std::uint64_t size_ = 0;
   std::string memory_;
   FileDescriptor file_;  // once the bytes outgrow memory_
 };

@@ -18,6 +18,7 @@
 #include "support/MessageOf.h"
 #include "support/ProcessRun.h"
 #include "support/RunConverter.h"
+#include "support/SampleLog.h"
 #include "support/SmallTmpfs.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -33,90 +34,69 @@ using test::TempDir;
 using test::WriteBytes;
 
 constexpr char kOldOutput[] = "WSJT-X ADIF Export\r\n<eoh>\r\n<call:5>OLD01<eor>\r\n";
-constexpr char kLine[] =
-    "2020-08-09,10:15:00,2020-08-09,10:16:15,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\r\n";
 
 std::string Quoted(const fs::path& path) { return "\"" + fs::absolute(path).string() + "\""; }
 
+// One fault, made in a folder that holds a sound log "wsjtx.log" and an old "wsjtx_log.adi":
+// the converter reads `log` and writes `out`, after the folder `folder` (holding an old ADIF
+// file) and the regular file `plain` are made, and `locked` is given the permissions `mode`.
+// Its message names the log when `log_fails`, else the output, with the system's `reason`.
 struct FaultCase {
   const char* name;
-  // Makes the fault in `dir` and gives the input and output to use and the expected message.
-  void (*make)(const TempDir& dir, fs::path& log, fs::path& out, std::string& message);
+  const char* log = "wsjtx.log";
+  const char* out = "wsjtx_log.adi";
+  const char* folder = nullptr;
+  const char* plain = nullptr;
+  const char* locked = nullptr;
+  fs::perms mode = fs::perms::none;
+  bool log_fails = false;
+  const char* reason = "";
 };
 
 const FaultCase kFaults[] = {
-    {"input that does not exist",
-     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
-       log = dir / "missing.log";
-       out = dir / "wsjtx_log.adi";
-       message = "Cannot open file " + Quoted(log) + ". No such file or directory.";
-     }},
-    {"input that is a directory",
-     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
-       log = dir / "logs";
-       fs::create_directory(log);
-       out = dir / "wsjtx_log.adi";
-       message = "Cannot open file " + Quoted(log) + ". Is a directory.";
-     }},
-    {"input below a regular file",
-     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
-       WriteBytes(dir / "plain.txt", "text");
-       log = dir / "plain.txt" / "wsjtx.log";
-       out = dir / "wsjtx_log.adi";
-       message = "Cannot open file " + Quoted(log) + ". Not a directory.";
-     }},
-    {"output folder that does not exist",
-     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
-       log = dir / "wsjtx.log";
-       WriteBytes(log, std::string(kLine) + kLine);
-       out = dir / "missing" / "wsjtx_log.adi";
-       message = "Cannot create file " + Quoted(out) + ". No such file or directory.";
-     }},
-    {"output name that is a directory",
-     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
-       log = dir / "wsjtx.log";
-       WriteBytes(log, std::string(kLine) + kLine);
-       out = dir / "adi";
-       fs::create_directory(out);
-       WriteBytes(out / "inside.adi", kOldOutput);
-       message = "Cannot create file " + Quoted(out) + ". Is a directory.";
-     }},
-    {"output below a regular file",
-     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
-       log = dir / "wsjtx.log";
-       WriteBytes(log, std::string(kLine) + kLine);
-       out = dir / "wsjtx_log.adi" / "x.adi";
-       message = "Cannot create file " + Quoted(out) + ". Not a directory.";
-     }},
+    {.name = "input that does not exist",
+     .log = "missing.log",
+     .log_fails = true,
+     .reason = "No such file or directory"},
+    {.name = "input that is a directory",
+     .log = "logs",
+     .folder = "logs",
+     .log_fails = true,
+     .reason = "Is a directory"},
+    {.name = "input below a regular file",
+     .log = "plain.txt/wsjtx.log",
+     .plain = "plain.txt",
+     .log_fails = true,
+     .reason = "Not a directory"},
+    {.name = "output folder that does not exist",
+     .out = "missing/wsjtx_log.adi",
+     .reason = "No such file or directory"},
+    {.name = "output name that is a directory",
+     .out = "adi",
+     .folder = "adi",
+     .reason = "Is a directory"},
+    {.name = "output below a regular file",
+     .out = "wsjtx_log.adi/x.adi",
+     .reason = "Not a directory"},
 };
 
 // Faults of permission: they bind only a user who is not root.
 const FaultCase kPermissionFaults[] = {
-    {"input that may not be read",
-     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
-       log = dir / "wsjtx.log";
-       WriteBytes(log, std::string(kLine) + kLine);
-       fs::permissions(log, fs::perms::none);
-       out = dir / "wsjtx_log.adi";
-       message = "Cannot open file " + Quoted(log) + ". Permission denied.";
-     }},
-    {"output folder that may not be written",
-     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
-       log = dir / "wsjtx.log";
-       WriteBytes(log, std::string(kLine) + kLine);
-       fs::create_directory(dir / "locked");
-       out = dir / "locked" / "wsjtx_log.adi";
-       fs::permissions(dir / "locked", fs::perms(0555));
-       message = "Cannot create file " + Quoted(out) + ". Permission denied.";
-     }},
-    {"output that may not be written",
-     [](const TempDir& dir, fs::path& log, fs::path& out, std::string& message) {
-       log = dir / "wsjtx.log";
-       WriteBytes(log, std::string(kLine) + kLine);
-       out = dir / "wsjtx_log.adi";
-       fs::permissions(out, fs::perms(0444));
-       message = "Cannot create file " + Quoted(out) + ". Permission denied.";
-     }},
+    {.name = "input that may not be read",
+     .locked = "wsjtx.log",
+     .mode = fs::perms::none,
+     .log_fails = true,
+     .reason = "Permission denied"},
+    {.name = "output folder that may not be written",
+     .out = "locked/wsjtx_log.adi",
+     .folder = "locked",
+     .locked = "locked",
+     .mode = fs::perms(0555),
+     .reason = "Permission denied"},
+    {.name = "output that may not be written",
+     .locked = "wsjtx_log.adi",
+     .mode = fs::perms(0444),
+     .reason = "Permission denied"},
 };
 
 template <std::size_t N>
@@ -124,11 +104,19 @@ void ExpectFaults(const FaultCase (&faults)[N], const fs::path& converter = TAVR
   for (const FaultCase& fault : faults) {
     SCOPED_TRACE(fault.name);
     TempDir dir;
+    WriteBytes(dir / "wsjtx.log", test::SampleLog(2));
     WriteBytes(dir / "wsjtx_log.adi", kOldOutput);
-    fs::path log;
-    fs::path out;
-    std::string message;
-    fault.make(dir, log, out, message);
+    if (fault.folder != nullptr) {
+      fs::create_directory(dir / fault.folder);
+      WriteBytes(dir / fault.folder / "inside.adi", kOldOutput);
+    }
+    if (fault.plain != nullptr) WriteBytes(dir / fault.plain, "text");
+    if (fault.locked != nullptr) fs::permissions(dir / fault.locked, fault.mode);
+    const fs::path log = dir / fault.log;
+    const fs::path out = dir / fault.out;
+    const std::string message = (fault.log_fails ? "Cannot open file " + Quoted(log)
+                                                 : "Cannot create file " + Quoted(out)) +
+                                ". " + fault.reason + ".";
     const std::string before = ListTree(dir.path());
 
     const auto result = test::RunConverter(log, out, "windows-1252", {}, converter);
@@ -158,17 +146,12 @@ TEST(ConverterFaults, PermissionsEndWithTheirMessageAndLeaveEveryFileAsItWas) {
   test::AsUnprivilegedUser([&] { ExpectFaults(kPermissionFaults, converter); });
 }
 
-std::string Lines(int count) {
-  std::string lines;
-  for (int i = 0; i < count; ++i) lines += kLine;
-  return lines;
-}
-
 // Ctrl-C, a closed terminal, a shutdown, even SIGKILL while the converter writes: the program
 // ends by the signal, the old output stays as it was and nothing new stands beside it. The log
 // comes through a FIFO, so the converter is stopped half-way, with output already written.
 TEST(ConverterFaults, AnInterruptedConversionLeavesNothingBehind) {
-  const std::string lines = Lines(4000);  // far more ADIF than is held before it is written
+  const std::string lines =
+      test::SampleLog(4000);  // far more ADIF than is held before it is written
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
     SCOPED_TRACE(strsignal(signal_number));
     TempDir dir;
@@ -223,7 +206,7 @@ TEST(ConverterFaults, AFailedRewriteInPlaceLeavesTheOldFile) {
       // 512 kB hold the old 300 kB, but not the new 800 kB.
       cases.push_back({"full disk", disk_folder / "locked", 300000, -1, "No space left on device"});
     }
-    WriteBytes(dir / "wsjtx.log", Lines(4000));  // about 800 kB of ADIF
+    WriteBytes(dir / "wsjtx.log", test::SampleLog(4000));  // about 800 kB of ADIF
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       const std::string old_output(c.old_size, 'x');
@@ -293,7 +276,7 @@ TEST(ConverterFaults, AFullDiskLeavesTheExistingOutputAsItWas) {
     GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and mount rights); "
                     "AFullDiskThroughTheWriterSeamLeavesTheFileAsItWas covers the fault";
   }
-  WriteBytes(dir / "wsjtx.log", Lines(2000));  // about 400 kB of ADIF, far above 64 kB
+  WriteBytes(dir / "wsjtx.log", test::SampleLog(2000));  // about 400 kB of ADIF, far above 64 kB
   const std::string old_output(20000, 'x');
   WriteBytes(disk / "wsjtx_log.adi", old_output);
 

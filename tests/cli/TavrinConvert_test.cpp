@@ -13,9 +13,11 @@
 #include "read/QsoTable.h"
 #include "support/Adif.h"
 #include "support/ProcessRun.h"
+#include "support/SampleLog.h"
 #include "support/TempDir.h"
 #include "text/CodePage.h"
 #include "write/AdifComposer.h"
+#include "write/Spool.h"
 
 namespace tavrin {
 namespace {
@@ -23,16 +25,16 @@ namespace {
 namespace fs = std::filesystem;
 using test::ProcessResult;
 
-const char kLog[] =
-    "2020-08-09,10:15:30,2020-08-09,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\r\n"
+const std::string kLog =
+    test::SampleLog(1) +
     "2023-04-07,19:04:00,2023-04-07,19:05:00,VA3BXG,FN04,28.076249,FT4,-05,-11,50W,"
     "FT8  Sent: -05  Rcvd: -11,Anna Lee,\r\n"
     "2025-03-25,13:57:15,2025-03-25,13:58:11,3B9DJ,MH10,2400.042227,FT8,-04,+01,,,,SAT,"
     "QO-100,,\r\n";
 
 // Line 3 is blank, so row 3 comes from line 4.
-const char kBadLog[] =
-    "2020-08-09,10:15:30,2020-08-09,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\n"
+const std::string kBadLog =
+    std::string(test::kSampleQso) + "\n" +
     "2020-08-09,24:00,2020-08-09,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\n"
     "\n"
     "2020-08-09,10:15:30,2020-13-01,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\n";
@@ -318,23 +320,18 @@ TEST_F(TavrinConvert, CheckListsEveryFailingRowAndWritesNothing) {
 }
 
 TEST_F(TavrinConvert, CheckSaysWhenAFileDoesNotLookLikeAWsjtxLog) {
-  const std::string good =
-      "2020-08-09,10:15:30,2020-08-09,10:16:45,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\n";
+  const std::string good = std::string(test::kSampleQso) + "\n";
   const std::string bad = "[INFO] 2022-10-22 19:17:12 started\n";
-  const auto repeat = [](const std::string& line, int times) {
-    std::string lines;
-    for (int i = 0; i < times; ++i) lines += line;
-    return lines;
-  };
   const struct {
     std::string log;
     std::string summary;
   } cases[] = {
       {bad, "1 of 1 QSO fails to convert; the file does not look like a WSJT-X log."},
-      {repeat(bad, 12), "12 of 12 QSOs fail to convert; the file does not look like a WSJT-X log."},
-      {repeat(bad, 10) + good,
+      {test::Repeated(bad, 12),
+       "12 of 12 QSOs fail to convert; the file does not look like a WSJT-X log."},
+      {test::Repeated(bad, 10) + good,
        "10 of 11 QSOs fail to convert; the file does not look like a WSJT-X log."},
-      {repeat(bad, 9) + good + bad, "10 of 11 QSOs fail to convert."},
+      {test::Repeated(bad, 9) + good + bad, "10 of 11 QSOs fail to convert."},
       {good + bad, "1 of 2 QSOs fails to convert."},
   };
   for (const auto& c : cases) {
@@ -443,9 +440,8 @@ TEST_F(TavrinConvert, LostStandardOutputIsAFailure) {
 
 // A pipe that does not wait for room (set so by the program reading it) is waited for.
 TEST_F(TavrinConvert, NonBlockingStandardOutputIsWaitedFor) {
-  std::string log;
-  for (int i = 0; i < 1000; ++i) log += kLog;  // far more ADIF than a pipe holds
-  test::WriteBytes(root_ / "big.log", log);
+  // far more ADIF than a pipe holds
+  test::WriteBytes(root_ / "big.log", test::Repeated(kLog, 1000));
   std::vector<std::string> command = {TAVRIN_CONVERT_PATH, "-o", "-", "../big.log"};
   test::ProcessOptions options;
   options.cwd = work_;
@@ -457,6 +453,34 @@ TEST_F(TavrinConvert, NonBlockingStandardOutputIsWaitedFor) {
   const ProcessResult result = test::RunProcess(command, options);
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_TRUE(result.out == ExpectedAdif(root_ / "big.log", CodePage("utf-8")));
+}
+
+// Standard output past what the spool holds in memory: the rest waits in an unnamed file that
+// the kernel copies out. The output is the ADIF once, as written to a named file, whether
+// standard output is a regular file or a pipe.
+TEST_F(TavrinConvert, StandardOutputPastTheSpoolsMemoryIsTheAdifOnce) {
+  test::WriteBytes(root_ / "big.log", test::Repeated(kLog, 3000));
+  ASSERT_EQ(Run({"-o", "../big.adi", "../big.log"}).exit_code, 0);
+  const std::string adif = test::ReadBytes(root_ / "big.adi");
+  ASSERT_GT(adif.size(), Spool::kMemoryLimit);
+
+  const std::string told = "wrote 9000 QSOs to (standard output)\n";
+  const ProcessResult piped = Run({"-o", "-", "../big.log"});
+  EXPECT_EQ(piped.exit_code, 0);
+  EXPECT_EQ(piped.err, told);
+  EXPECT_TRUE(piped.out == adif) << "to a pipe: " << piped.out.size() << " bytes, not "
+                                 << adif.size();
+
+  test::WriteBytes(root_ / "stdout.adi", "");
+  test::ProcessOptions options;
+  options.cwd = work_;
+  options.output_file = root_ / "stdout.adi";
+  const ProcessResult to_file =
+      test::RunProcess({TAVRIN_CONVERT_PATH, "-o", "-", "../big.log"}, options);
+  EXPECT_EQ(to_file.exit_code, 0);
+  EXPECT_EQ(to_file.err, told);
+  const std::string written = test::ReadBytes(root_ / "stdout.adi");
+  EXPECT_TRUE(written == adif) << "to a file: " << written.size() << " bytes, not " << adif.size();
 }
 
 TEST_F(TavrinConvert, WrongUsageExitsWithTwoAndWritesNothing) {

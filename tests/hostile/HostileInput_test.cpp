@@ -13,6 +13,7 @@
 #include "support/CaseName.h"
 #include "support/ProcessRun.h"
 #include "support/RunConverter.h"
+#include "support/SampleLog.h"
 #include "support/TempDir.h"
 #include "text/Text.h"
 
@@ -31,10 +32,8 @@ constexpr long kMemoryFactor = 1;
 #endif
 
 // Twelve fields of a QSO up to and including TX_PWR; COMMENT and NAME follow.
-constexpr char kPrefix[] =
-    "2020-08-09,10:15:00,2020-08-09,10:16:15,N0CALL,FN42,14.074000,FT8,-08,-12,50,";
-constexpr char kLine[] =
-    "2020-08-09,10:15:00,2020-08-09,10:16:15,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\r\n";
+const std::string kPrefix(test::kSampleQso.substr(0, test::kSampleQso.size() - 1));
+const std::string kLine = test::SampleLog(1);
 
 struct Conversion {
   test::ProcessResult result;
@@ -117,8 +116,8 @@ constexpr std::size_t kHugeComment = 200u * 1000 * 1000;
 std::string HugeLine() {
   std::string log = kPrefix;
   log.reserve(kHugeComment + 200);
-  while (log.size() < sizeof(kPrefix) - 1 + kHugeComment) log += "tnx QSO 73 ";
-  log.resize(sizeof(kPrefix) - 1 + kHugeComment);
+  while (log.size() < kPrefix.size() + kHugeComment) log += "tnx QSO 73 ";
+  log.resize(kPrefix.size() + kHugeComment);
   return log + "x,Anna\n";
 }
 

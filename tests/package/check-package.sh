@@ -133,6 +133,8 @@ check_contents() {
   for file in libqt6widgets6 libicu; do
     [[ $field == *"$file"* ]] || fail "Depends lacks $file: $field"
   done
+  field=$(dpkg-deb -f "$deb" Recommends)
+  [[ $field == *qt6-translations-l10n* ]] || fail "Recommends lacks Qt's translations: $field"
   "$source_dir/tests/package/completion-test.sh" "$root/$completion" "$root/usr/bin/tavrin-convert" ||
     fail "the packaged completion"
   echo "every file is where the desktop expects it"
@@ -171,10 +173,10 @@ installed_copy_on_display() {
   # longer for a log to load and for any box to open.
   start() {
     # A package for another processor runs under qemu-user, which finds that processor's
-    # libraries and Qt plugins through these.
+    # libraries and Qt plugins through these and emulates the processor that QEMU_CPU names.
     "${as_user[@]}" env -i HOME="$HOME" XDG_RUNTIME_DIR="$RUNTIME" DISPLAY="$DISPLAY" \
       LANG=C.UTF-8 QT_QPA_PLATFORM=xcb ${QEMU_LD_PREFIX:+QEMU_LD_PREFIX="$QEMU_LD_PREFIX"} \
-      ${QT_PLUGIN_PATH:+QT_PLUGIN_PATH="$QT_PLUGIN_PATH"} \
+      ${QEMU_CPU:+QEMU_CPU="$QEMU_CPU"} ${QT_PLUGIN_PATH:+QT_PLUGIN_PATH="$QT_PLUGIN_PATH"} \
       "$ROOT/usr/bin/Tavrin" "$@" 2>>"$SCRATCH/stderr" &
     pid=$!
     main=""

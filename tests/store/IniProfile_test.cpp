@@ -23,15 +23,6 @@ using tavrin::test::WriteBytes;
 
 std::string Utf8(const Text& text) { return Utf16ToUtf8(text); }
 
-std::vector<std::string> Names(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(IniProfile, ReadGivesTheDefaultWhereNothingCanBeRead) {
   TempDir dir;
   WriteBytes(dir / "Progs.ini", "[TForm1]\nFlags=2\nEmpty=\n");
@@ -66,7 +57,7 @@ TEST(IniProfile, WritesCreateTheFileThenEditItAndLeaveNoTemporaryFile) {
   WriteProfileString(file, u"TForm1", u"Flags", u"0");
   WriteProfileString(file, u"tform1", u"formversion", u"5");
   EXPECT_EQ(ReadBytes(file), "[TForm1]\nFormVersion=5\nFlags=0\n");
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"Progs.ini"});
+  EXPECT_EQ(test::FolderNames(dir.path()), std::vector<std::string>{"Progs.ini"});
 }
 
 TEST(IniProfile, WriteKeepsTheRestOfAnExistingFileByteForByte) {
@@ -114,7 +105,7 @@ TEST(IniProfile, FailedWriteNamesTheFullPathAndChangesNothing) {
     EXPECT_EQ(WriteError(c.file), "Unable to write to " + c.file.string()) << c.name;
   }
   EXPECT_EQ(ReadBytes(dir / "plain"), "not a folder");
-  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"Progs.ini", "plain"}));
+  EXPECT_EQ(test::FolderNames(dir.path()), (std::vector<std::string>{"Progs.ini", "plain"}));
   EXPECT_TRUE(fs::is_empty(dir / "Progs.ini"));
 }
 

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "support/MessageOf.h"
+#include "Error.h"
+#include "support/CaseName.h"
+#include "support/FakePlacementWindow.h"
+#include "support/PlacementScenarios.h"
 #include "support/TempDir.h"
 
 namespace tavrin {
@@ -18,30 +21,7 @@ using tavrin::test::ReadBytes;
 using tavrin::test::TempDir;
 using tavrin::test::WriteBytes;
 
-// The window system as the store sees it: a hidden 530 x 401 window on a 1920 x 1080
-// screen of 96 pixels per inch, with a frame 8 pixels wide and high.
-class FakeWindow : public PlacementWindow {
- public:
-  FakeWindow() { placement.normalPosition = {10, 20, 540, 421}; }
-
-  WindowPlacement Placement() const override { return placement; }
-  void SetPlacement(const WindowPlacement& applied) override {
-    placement = applied;
-    applications.push_back(applied);
-  }
-  bool IsVisible() const override { return visible; }
-  bool IsApplicationMinimized() const override { return applicationMinimized; }
-  PlacementPoint ScreenSize() const override { return screen; }
-  int PixelsPerInch() const override { return pixelsPerInch; }
-  PlacementPoint FrameSize() const override { return {8, 8}; }
-
-  WindowPlacement placement;
-  std::vector<WindowPlacement> applications;
-  bool visible = false;
-  bool applicationMinimized = false;
-  PlacementPoint screen{1920, 1080};
-  int pixelsPerInch = 96;
-};
+using FakeWindow = tavrin::test::FakePlacementWindow;
 
 class PlacementStoreTest : public ::testing::Test {
  protected:
@@ -61,35 +41,6 @@ class PlacementStoreTest : public ::testing::Test {
 
   TempDir dir_;
 };
-
-TEST_F(PlacementStoreTest, FirstRunAppliesNothingAndTheCloseWritesTheNineKeysInOrder) {
-  FakeWindow window;
-  PlacementStore store(window, u"TForm1");
-  store.SetIniFileName(File());
-  store.Restore();
-  ASSERT_EQ(window.applications.size(), 1u);
-  WindowPlacement expected;
-  expected.showCmd = kShowHidden;
-  expected.maxPosition = {-8, -8};
-  expected.normalPosition = {10, 20, 540, 421};
-  EXPECT_EQ(window.applications[0], expected);
-  EXPECT_FALSE(fs::exists(File()));
-
-  window.placement.showCmd = kShowNormal;
-  store.SaveAtClosing();
-  EXPECT_TRUE(store.Saved());
-  EXPECT_EQ(ReadBytes(File()),
-            "[TForm1]\n"
-            "FormVersion=0\n"
-            "Flags=0\n"
-            "ShowCmd=1\n"
-            "PixelsPerInch=96\n"
-            "MinMaxPos(1920x1080)=-1,-1,-8,-8\n"
-            "MinMaxPos=-1,-1,-8,-8\n"
-            "NormPos(1920x1080)=10,20,540,421\n"
-            "NormPos=10,20,540,421\n"
-            "Visible=0\n");
-}
 
 TEST_F(PlacementStoreTest, RestoreReadsTheNormalRectangle) {
   const PlacementRect stored{100, 50, 700, 500};
@@ -183,39 +134,6 @@ TEST_F(PlacementStoreTest, SaveAfterASkippedRestoreRewritesVersionAndPixelsPerIn
             "[Other]\nk=v\n");
 }
 
-TEST_F(PlacementStoreTest, MaximizedOrMinimizedCloseReopensNormalAtTheNormalRectangle) {
-  struct Case {
-    const char* name;
-    int showCmd;
-    bool applicationMinimized;
-    const char* written;
-  };
-  const Case cases[] = {
-      {"maximized", kShowMaximized, false, "ShowCmd=3"},
-      {"minimized", kShowMinimized, false, "ShowCmd=2"},
-      {"application minimized", kShowNormal, true, "ShowCmd=2"},
-  };
-  for (const auto& c : cases) {
-    FakeWindow first;
-    PlacementStore closing(first, u"TForm1");
-    closing.SetIniFileName(File());
-    closing.Restore();
-    first.placement.showCmd = c.showCmd;
-    first.placement.normalPosition = {100, 50, 700, 500};
-    first.applicationMinimized = c.applicationMinimized;
-    closing.SaveAtClosing();
-    EXPECT_NE(ReadBytes(File()).find(std::string("\n") + c.written + "\n"), std::string::npos)
-        << c.name;
-
-    FakeWindow next;
-    const auto applied = Restore(next, "");
-    ASSERT_TRUE(applied.has_value()) << c.name;
-    EXPECT_EQ(applied->normalPosition, (PlacementRect{100, 50, 700, 500})) << c.name;
-    EXPECT_EQ(applied->showCmd, kShowHidden) << c.name;
-    fs::remove(File());
-  }
-}
-
 std::string VisibleKey(const fs::path& file) {
   const std::string bytes = ReadBytes(file);
   const auto at = bytes.find("Visible=");
@@ -245,22 +163,101 @@ TEST_F(PlacementStoreTest, SaveAtDestructionRunsOnlyWhenNoSaveCompletedSinceTheR
   EXPECT_TRUE(store.Saved());
 }
 
-TEST_F(PlacementStoreTest, FailedSaveRaisesAtClosingAndAgainAtDestruction) {
-  WriteBytes(dir_ / "plain", "not a folder");
-  const fs::path file = dir_ / "plain" / "Progs.ini";
-  FakeWindow window;
-  PlacementStore store(window, u"TForm1");
-  store.SetIniFileName(file);
-  store.Restore();
-  const std::string expected = "Unable to write to " + file.string();
-  for (const bool closing : {true, false}) {
-    EXPECT_EQ(test::MessageOf([&] { closing ? store.SaveAtClosing() : store.SaveAtDestruction(); }),
-              expected)
-        << "closing " << closing;
-    EXPECT_FALSE(store.Saved());
+// The store as the window keeper drives it, over the made-up window: shown after the restore,
+// saved when it closes and, when that save did not complete, when it is destroyed.
+class StoreSubject : public test::PlacementSubject {
+ public:
+  bool RefuseCloses() override {
+    refuse_closes_ = true;
+    return true;
   }
-  EXPECT_EQ(ReadBytes(dir_ / "plain"), "not a folder");
+  bool Open(const fs::path& file) override {
+    window_ = FakeWindow();
+    store_.emplace(window_, u"TForm1");
+    store_->SetIniFileName(file);
+    Guarded([&] { store_->Restore(); });
+    // Shown as the window system shows a window placed hidden: in the state applied, if any.
+    window_.placement.showCmd = kShowNormal;
+    for (const WindowPlacement& applied : window_.applications) {
+      if (applied.showCmd != kShowHidden) window_.placement.showCmd = applied.showCmd;
+    }
+    window_.visible = true;
+    return true;
+  }
+  bool Close() override {
+    if (refuse_closes_) return false;
+    Guarded([&] { store_->SaveAtClosing(); });
+    window_.visible = false;
+    return true;
+  }
+  void Destroy() override {
+    Guarded([&] { store_->SaveAtDestruction(); });
+    store_.reset();
+  }
+
+  bool Place(const PlacementRect& frame) override {
+    window_.placement.normalPosition = frame;
+    return true;
+  }
+  bool SetState(State state) override {
+    if (state == State::kApplicationMinimized) {
+      window_.applicationMinimized = true;
+    } else {
+      window_.placement.showCmd = state == State::kMaximized ? kShowMaximized : kShowMinimized;
+    }
+    return true;
+  }
+  State CurrentState() override {
+    if (window_.placement.showCmd == kShowMaximized) return State::kMaximized;
+    if (window_.placement.showCmd == kShowMinimized) return State::kMinimized;
+    return State::kNormal;
+  }
+  PlacementRect Frame() override { return window_.placement.normalPosition; }
+  PlacementRect WaitForFrame(const PlacementRect&) override { return Frame(); }
+  // The one record applied moves the maximized position off the frame, and nothing else.
+  bool PlacedByWindowSystem() override {
+    WindowPlacement expected;
+    expected.showCmd = kShowHidden;
+    expected.maxPosition = {-8, -8};
+    expected.normalPosition = FakeWindow().placement.normalPosition;
+    return window_.applications == std::vector<WindowPlacement>{expected};
+  }
+
+  PlacementPoint ScreenSize() override { return window_.screen; }
+  int PixelsPerInch() override { return window_.pixelsPerInch; }
+  PlacementPoint FrameSize() override { return window_.FrameSize(); }
+  std::vector<std::string> Messages() override { return messages_; }
+
+ private:
+  template <class Action>
+  void Guarded(Action action) {
+    try {
+      action();
+    } catch (const Error& error) {
+      messages_.push_back(error.what());
+    }
+  }
+
+  FakeWindow window_;
+  std::optional<PlacementStore> store_;
+  std::vector<std::string> messages_;
+  bool refuse_closes_ = false;
+};
+
+class PlacementScenarioTest : public ::testing::TestWithParam<test::PlacementScenario> {};
+
+TEST_P(PlacementScenarioTest, HoldsForTheStore) {
+  const TempDir dir;
+  StoreSubject window;
+  test::ScenarioResult result;
+  GetParam().run(window, dir, result);
+  if (!result.skipped().empty()) GTEST_SKIP() << result.skipped();
+  EXPECT_TRUE(result.failures().empty()) << result.Report();
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, PlacementScenarioTest,
+                         ::testing::ValuesIn(test::PlacementScenarios()),
+                         test::NamedBy<&test::PlacementScenario::name>{});
 
 }  // namespace
 }  // namespace tavrin

@@ -15,20 +15,26 @@ namespace tavrin::test {
 class ScopedEnvironment {
  public:
   ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> variables) {
-    for (const auto& [name, value] : variables) {
-      const char* old = std::getenv(name);
-      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-      Set(name, value);
-    }
+    for (const auto& [name, value] : variables) Set(name, value);
   }
   ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_) Set(name.c_str(), value ? value->c_str() : nullptr);
+    // Backwards, so that a variable set twice ends as it was before the first.
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      Put(it->first.c_str(), it->second ? it->second->c_str() : nullptr);
+    }
   }
   ScopedEnvironment(const ScopedEnvironment&) = delete;
   ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
+  // Sets (or, with a null value, unsets) one more variable, to be put back with the others.
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    Put(name, value);
+  }
+
  private:
-  static void Set(const char* name, const char* value) {
+  static void Put(const char* name, const char* value) {
     if (value == nullptr) {
       unsetenv(name);
     } else {

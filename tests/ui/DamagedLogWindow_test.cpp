@@ -7,10 +7,10 @@
 #include <string>
 
 #include "FakeUserDialogs.h"
+#include "MainWindow.h"
 #include "QsoTableModel.h"
 #include "QtText.h"
 #include "TestRegistry.h"
-#include "Unit1.h"
 #include "support/MessageOf.h"
 #include "support/TempDir.h"
 
@@ -29,7 +29,7 @@ class DamagedLogWindowTest : public QObject {
  private slots:
   void init() {
     dialogs_ = std::make_unique<FakeUserDialogs>();
-    form_ = std::make_unique<TForm1>(*dialogs_, CodePage("windows-1252"));
+    form_ = std::make_unique<MainWindow>(*dialogs_, CodePage("windows-1252"));
     temp_ = std::make_unique<QTemporaryDir>();
     QVERIFY(temp_->isValid());
     log_ = temp_->filePath(QStringLiteral("wsjtx.log"));
@@ -63,7 +63,7 @@ class DamagedLogWindowTest : public QObject {
   // those lines too, a note a line.
   void OpenSaysWhereReplacementCharactersStand() {
     FakeUserDialogs dialogs;
-    TForm1 form(dialogs, CodePage("US-ASCII"));
+    MainWindow form(dialogs, CodePage("US-ASCII"));
     tavrin::test::WriteBytes(ToPath(log_),
                              Qso("DL1XYZ") + Qso("EA3QRP\xC4") + std::string(2, '\0'));
     dialogs.answers = {log_};
@@ -111,7 +111,7 @@ class DamagedLogWindowTest : public QObject {
 
  private:
   std::unique_ptr<FakeUserDialogs> dialogs_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MainWindow> form_;
   std::unique_ptr<QTemporaryDir> temp_;
   QString log_;
 };

@@ -10,11 +10,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "MainWindow.h"
 #include "QtText.h"
 #include "QtUserDialogs.h"
 #include "TavrinApplication.h"
 #include "TestRegistry.h"
-#include "Unit1.h"
 #include "WhenOpen.h"
 #include "support/TempDir.h"
 
@@ -57,15 +57,15 @@ class PlainTextBoxesTest : public QObject {
         ToPath(log),
         "2020-08-09,<b>x</b>,2020-08-09,10:16:15,N0CALL,FN42,14.074000,FT8,-08,-12,,,\n");
     QtUserDialogs dialogs;
-    TForm1 form(dialogs, CodePage("windows-1252"));
-    form.OpenLog(log);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    MainWindow window(dialogs, CodePage("windows-1252"));
+    window.OpenLog(log);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     ShownBox shown;
     ReadAndCloseNextBox(&shown);
     // Queued, the command runs as an event under the application's error guard.
-    QMetaObject::invokeMethod(&form, &TForm1::btnSaveClick, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&window, &MainWindow::btnSaveClick, Qt::QueuedConnection);
     QTRY_VERIFY(shown.seen);
 
     const QString expected = QStringLiteral("'<b>x</b>' is not a valid time.");
@@ -79,12 +79,12 @@ class PlainTextBoxesTest : public QObject {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("<i>wsjtx</i>.log"));
     QtUserDialogs dialogs;
-    TForm1 form(dialogs, CodePage("windows-1252"));
+    MainWindow window(dialogs, CodePage("windows-1252"));
 
     ShownBox shown;
     ReadAndCloseNextBox(&shown);
     try {
-      form.OpenLog(missing);
+      window.OpenLog(missing);
       QFAIL("a missing log opened");
     } catch (...) {
       TavrinApplication::Instance()->ShowErrorBox(std::current_exception());

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "Error.h"
+#include "MainWindow.h"
 #include "QtUserDialogs.h"
 #include "TavrinApplication.h"
 #include "TestRegistry.h"
-#include "Unit1.h"
 #include "VisualStyle.h"
 #include "support/Xcb.h"
 #include "text/CodePage.h"
@@ -77,18 +77,18 @@ class WindowSystemTitlesTest : public QObject {
     QCOMPARE(TavrinApplication::Instance()->Title(), QStringLiteral("tavrin_titles_tests"));
   }
 
-  void MainWindow() {
-    TForm1 form(dialogs_, CodePage::System());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(WindowSystemTitle(form), QStringLiteral("Tavrin"));
+  void MainWindowCaption() {
+    MainWindow window(dialogs_, CodePage::System());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(WindowSystemTitle(window), QStringLiteral("Tavrin"));
   }
 
   void NothingToConvertBox() {
-    TForm1 form(dialogs_, CodePage::System());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(TitlesOfModal([&] { form.btnSaveClick(); }).received, QStringLiteral("Warning"));
+    MainWindow window(dialogs_, CodePage::System());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(TitlesOfModal([&] { window.btnSaveClick(); }).received, QStringLiteral("Warning"));
   }
 
   void StyleMissingBox() {
@@ -97,9 +97,9 @@ class WindowSystemTitlesTest : public QObject {
   }
 
   void ErrorBox() {
-    TForm1 form(dialogs_, CodePage::System());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    MainWindow window(dialogs_, CodePage::System());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     const auto failure = std::make_exception_ptr(Error(u"Stream write error"));
     const auto show = [&] { TavrinApplication::Instance()->ShowErrorBox(failure); };
     QCOMPARE(TitlesOfModal(show).received, QStringLiteral("tavrin_titles_tests"));

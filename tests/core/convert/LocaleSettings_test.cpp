@@ -3,41 +3,24 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
-#include <array>
 #include <cstdlib>
-#include <optional>
 #include <string>
+
+#include "support/Environment.h"
 
 namespace tavrin {
 namespace {
 
-// Sets the locale variables for one test and restores them afterwards. FromEnvironment reads
-// the environment through newlocale, so the process locale is never touched.
-class LocaleEnvironment {
+// The locale variables unset for one test, to be set as it needs, and put back afterwards.
+// FromEnvironment reads the environment through newlocale, so the process locale is never
+// touched.
+class LocaleEnvironment : public test::ScopedEnvironment {
  public:
-  LocaleEnvironment() {
-    for (std::size_t i = 0; i < kNames.size(); ++i) {
-      if (const char* value = std::getenv(kNames[i])) saved_[i] = value;
-      unsetenv(kNames[i]);
-    }
-  }
-  ~LocaleEnvironment() {
-    for (std::size_t i = 0; i < kNames.size(); ++i) {
-      if (saved_[i]) {
-        setenv(kNames[i], saved_[i]->c_str(), 1);
-      } else {
-        unsetenv(kNames[i]);
-      }
-    }
-  }
-  LocaleEnvironment(const LocaleEnvironment&) = delete;
-  LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
-
-  void Set(const char* name, const char* value) { setenv(name, value, 1); }
-
- private:
-  static constexpr std::array<const char*, 4> kNames{"LC_ALL", "LC_NUMERIC", "LC_TIME", "LANG"};
-  std::array<std::optional<std::string>, 4> saved_;
+  LocaleEnvironment()
+      : ScopedEnvironment({{"LC_ALL", nullptr},
+                           {"LC_NUMERIC", nullptr},
+                           {"LC_TIME", nullptr},
+                           {"LANG", nullptr}}) {}
 };
 
 bool IsInstalled(const char* name) {

@@ -8,6 +8,7 @@
 
 #include "Error.h"
 #include "support/Encode.h"
+#include "support/Environment.h"
 
 namespace tavrin {
 namespace {
@@ -115,16 +116,8 @@ TEST(CodePageDeathTest, SystemFollowsTheLocaleEnvironment) {
                  (c.lc_ctype ? c.lc_ctype : "(unset)") + " " + (c.lang ? c.lang : "(unset)"));
     EXPECT_EXIT(
         {
-          const auto set = [](const char* name, const char* value) {
-            if (value == nullptr) {
-              unsetenv(name);
-            } else {
-              setenv(name, value, 1);
-            }
-          };
-          set("LC_ALL", c.lc_all);
-          set("LC_CTYPE", c.lc_ctype);
-          set("LANG", c.lang);
+          const test::ScopedEnvironment environment(
+              {{"LC_ALL", c.lc_all}, {"LC_CTYPE", c.lc_ctype}, {"LANG", c.lang}});
           std::fputs(CodePage::System().name().c_str(), stderr);
           std::exit(0);
         },

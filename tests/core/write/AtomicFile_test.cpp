@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,10 +21,6 @@ namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
-
-void MakeFile(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
 
 mode_t ModeOf(const fs::path& file) {
   struct stat info {};
@@ -51,7 +45,7 @@ TEST_F(AtomicFileTest, CreatesANewFileWithTheUmaskApplied) {
 
 TEST_F(AtomicFileTest, ReplacesALongerFileAndKeepsItsPermissionBits) {
   const fs::path file = folder_ / "old.adi";
-  MakeFile(file, std::string(5000, 'x'));
+  test::WriteBytes(file, std::string(5000, 'x'));
   ASSERT_EQ(chmod(file.c_str(), 0604), 0);
   WriteFileAtomically(file, "new");
   EXPECT_EQ(test::ReadBytes(file), "new");
@@ -62,7 +56,7 @@ TEST_F(AtomicFileTest, ReplacesALongerFileAndKeepsItsPermissionBits) {
 TEST_F(AtomicFileTest, WritesThroughSymbolicLinksToTheFileTheyName) {
   fs::create_directory(folder_ / "real");
   fs::create_directory(folder_ / "links");
-  MakeFile(folder_ / "real" / "log.adi", "old");
+  test::WriteBytes(folder_ / "real" / "log.adi", "old");
   ASSERT_EQ(chmod((folder_ / "real" / "log.adi").c_str(), 0600), 0);
   // A relative link to a relative link; each is relative to the folder that holds it.
   fs::create_symlink("../real/log.adi", folder_ / "links" / "first");
@@ -92,7 +86,7 @@ TEST_F(AtomicFileTest, ALoopOfLinksCannotBeCreated) {
 
 TEST_F(AtomicFileTest, AFileThatCannotBeCreatedNamesItsFullPathAndTheReason) {
   fs::create_directory(folder_ / "taken");
-  MakeFile(folder_ / "plain", "x");
+  test::WriteBytes(folder_ / "plain", "x");
   const fs::path old_dir = fs::current_path();
   fs::current_path(folder_);
   struct Case {
@@ -162,7 +156,7 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
        }},
   };
   const fs::path file = folder_ / "keep.adi";
-  MakeFile(file, "old content");
+  test::WriteBytes(file, "old content");
   for (const Case& c : cases) {
     EXPECT_EQ(test::MessageOf([&] { WriteFileAtomically(file, "new content", c.write); }),
               "Stream write error")
@@ -204,7 +198,7 @@ TEST_F(AtomicFileTest, APipeIsWrittenInPlaceNotReplaced) {
 // commit, and nothing an interruption could leave behind ever stands in the folder.
 TEST_F(AtomicFileTest, TheNewContentHasNoNameUntilTheCommit) {
   const fs::path target = folder_ / "wsjtx_log.adi";
-  MakeFile(target, "old");
+  test::WriteBytes(target, "old");
   {
     AtomicFile out(target);
     out.Write("new ");
@@ -246,7 +240,7 @@ TEST_F(AtomicFileTest, KeepingAnExistingFileNeverReplacesIt) {
   EXPECT_EQ(test::MessageOf([&] {
               AtomicFile out(target, SystemWrite, AtomicFile::Existing::kKeep);
               out.Write("new");
-              MakeFile(target, "appeared");
+              test::WriteBytes(target, "appeared");
               out.Commit();
             }),
             exists);

@@ -3,7 +3,6 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include "FileIdentity.h"
@@ -15,31 +14,28 @@ class QToolButton;
 
 namespace tavrin::ui {
 
+class FileDialog;
+class PlacementKeeper;
 class QsoTableModel;
-class TFileDialog;
-class TFormStorage;
-class TRzToolbar;
+class Toolbar;
 class UserDialogs;
 
 // The program's main window: a toolbar with the two commands over the grid that shows the
-// QSO table. The window owns the table and all its parts.
-class TForm1 : public QMainWindow {
+// QSO table. The window owns the table, and its parts through Qt's parents. Tests reach the
+// parts by their object names: "toolbar", "btnOpen", "btnSave", "grid", "logDialog",
+// "adifDialog" and "placementKeeper".
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
   static constexpr int kClientWidth = 530;
   static constexpr int kClientHeight = 372;
+  // The section of Progs.ini that holds the window's position: the name existing files
+  // already carry, kept whatever the class is called.
+  static constexpr char16_t kPlacementSection[] = u"TForm1";
 
-  TForm1(UserDialogs& dialogs, CodePage codePage, QWidget* parent = nullptr);
-  ~TForm1() override;
-
-  QTableView* AdvStringGrid1;
-  TFileDialog* OpenDialog1;
-  TRzToolbar* RzToolbar1;
-  QToolButton* btnOpen;
-  QToolButton* btnSave;
-  std::unique_ptr<TFormStorage> FormStorage1;  // keeps the window's position and size
-  TFileDialog* SaveDialog1;
+  MainWindow(UserDialogs& dialogs, CodePage codePage, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   const QsoTable& Table() const { return table_; }
   QsoTableModel& Model() const { return *model_; }
@@ -68,12 +64,20 @@ class TForm1 : public QMainWindow {
   void ShowTitleRow();
   void SelectTableRow(int tableRow);
 
+  Toolbar* toolbar_;
+  QToolButton* open_button_;
+  QToolButton* save_button_;
+  QTableView* grid_;
+  FileDialog* log_dialog_;
+  FileDialog* adif_dialog_;
+  PlacementKeeper* placement_keeper_;
+
   UserDialogs& dialogs_;
   CodePage code_page_;
   QsoTable table_;
   QsoTableModel* model_;
-  std::optional<FileIdentity>
-      open_log_;  // the file the table was read from; Save never replaces it
+  // The file the table was read from, which Save never replaces.
+  std::optional<FileIdentity> open_log_;
 };
 
 }  // namespace tavrin::ui

@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -17,9 +17,9 @@
 
 #include "Error.h"
 #include "FileDialog.h"
-#include "FormStorage.h"
 #include "FullStop.h"
 #include "GridDelegate.h"
+#include "PlacementKeeper.h"
 #include "ProgsIniLocation.h"
 #include "QsoTableModel.h"
 #include "QtText.h"
@@ -76,23 +76,23 @@ class BusyCursor {
 
 }  // namespace
 
-TForm1::TForm1(UserDialogs& dialogs, CodePage codePage, QWidget* parent)
+MainWindow::MainWindow(UserDialogs& dialogs, CodePage codePage, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), code_page_(std::move(codePage)) {
   CreateParts();
   FormCreate();
 }
 
-// The grid goes first: closing the window still asks it for the table's texts, and the table
-// is a member that is gone before the QWidget part is destroyed.
-TForm1::~TForm1() {
-  // The store's last save reads the window, so it runs while all of the window still exists.
-  FormStorage1.reset();
+// The keeper goes first: its last save reads the window, so it runs while all of the window
+// still exists. Then the grid: closing the window still asks it for the table's texts, and the
+// table is a member that is gone before the QWidget part is destroyed.
+MainWindow::~MainWindow() {
+  delete placement_keeper_;
   delete centralWidget();
   delete model_;
 }
 
-void TForm1::CreateParts() {
-  setObjectName(QStringLiteral("Form1"));
+void MainWindow::CreateParts() {
+  setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Tavrin"));
   setFont(WindowFont());
   setAcceptDrops(true);
@@ -102,49 +102,55 @@ void TForm1::CreateParts() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  RzToolbar1 = new TRzToolbar(client);
-  RzToolbar1->setObjectName(QStringLiteral("RzToolbar1"));
-  btnOpen = RzToolbar1->AddButton(QStringLiteral("Open wsjtx log"), 4, 84);
-  btnOpen->setObjectName(QStringLiteral("btnOpen"));
-  btnSave = RzToolbar1->AddButton(QStringLiteral("Save wsjtx_log.adi"), 88, 103);
-  btnSave->setObjectName(QStringLiteral("btnSave"));
-  layout->addWidget(RzToolbar1);
+  toolbar_ = new Toolbar(client);
+  toolbar_->setObjectName(QStringLiteral("toolbar"));
+  open_button_ = toolbar_->AddButton(QStringLiteral("Open wsjtx log"), 4, 84);
+  open_button_->setObjectName(QStringLiteral("btnOpen"));
+  save_button_ = toolbar_->AddButton(QStringLiteral("Save wsjtx_log.adi"), 88, 103);
+  save_button_->setObjectName(QStringLiteral("btnSave"));
+  layout->addWidget(toolbar_);
 
-  AdvStringGrid1 = new QTableView(client);
-  AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
-  layout->addWidget(AdvStringGrid1);
+  grid_ = new QTableView(client);
+  grid_->setObjectName(QStringLiteral("grid"));
+  layout->addWidget(grid_);
   SetUpGrid();
   setCentralWidget(client);
   resize(kClientWidth, kClientHeight);
   // Set on each part as well: an application style sheet stops fonts from passing down.
-  for (QWidget* part : std::initializer_list<QWidget*>{btnOpen, btnSave, AdvStringGrid1,
-                                                       AdvStringGrid1->horizontalHeader()}) {
+  for (QWidget* part : std::initializer_list<QWidget*>{open_button_, save_button_, grid_,
+                                                       grid_->horizontalHeader()}) {
     part->setFont(font());
   }
 
-  FormStorage1 = std::make_unique<TFormStorage>(*this, [](const std::exception_ptr& failure) {
-    if (TavrinApplication* application = TavrinApplication::Instance()) {
-      application->ShowErrorBox(failure);
-    }
-  });
+  placement_keeper_ =
+      new PlacementKeeper(*this, kPlacementSection, [](const std::exception_ptr& failure) {
+        if (TavrinApplication* application = TavrinApplication::Instance()) {
+          application->ShowErrorBox(failure);
+        }
+      });
+  placement_keeper_->setObjectName(QStringLiteral("placementKeeper"));
 
-  OpenDialog1 =
-      new TFileDialog(FileDialogRequest::Kind::Open,
-                      {QStringLiteral("wsjtx.log (wsjtx.log)"), QStringLiteral("All files (*)")},
-                      QString(), dialogs_, this);
-  SaveDialog1 = new TFileDialog(
+  log_dialog_ =
+      new FileDialog(FileDialogRequest::Kind::Open,
+                     {QStringLiteral("wsjtx.log (wsjtx.log)"), QStringLiteral("All files (*)")},
+                     QString(), dialogs_, this);
+  log_dialog_->setObjectName(QStringLiteral("logDialog"));
+  adif_dialog_ = new FileDialog(
       FileDialogRequest::Kind::Save,
       {QStringLiteral("wsjtx_log.adi (wsjtx_log.adi)"), QStringLiteral("All files (*)")},
       QStringLiteral("wsjtx_log.adi"), dialogs_, this);
+  adif_dialog_->setObjectName(QStringLiteral("adifDialog"));
 
   // Queued, so that a command runs after the click has been handled in full and a failure
   // reaches the error guard through the command's own event.
-  connect(btnOpen, &QToolButton::clicked, this, &TForm1::btnOpenClick, Qt::QueuedConnection);
-  connect(btnSave, &QToolButton::clicked, this, &TForm1::btnSaveClick, Qt::QueuedConnection);
+  connect(open_button_, &QToolButton::clicked, this, &MainWindow::btnOpenClick,
+          Qt::QueuedConnection);
+  connect(save_button_, &QToolButton::clicked, this, &MainWindow::btnSaveClick,
+          Qt::QueuedConnection);
 }
 
-void TForm1::SetUpGrid() {
-  QTableView& grid = *AdvStringGrid1;
+void MainWindow::SetUpGrid() {
+  QTableView& grid = *grid_;
   model_ = new QsoTableModel(table_, this);
   grid.setHorizontalHeader(new TitleHeader(&grid));
   grid.setModel(model_);
@@ -166,27 +172,25 @@ void TForm1::SetUpGrid() {
   grid.setShowGrid(true);
   grid.setFocusPolicy(Qt::ClickFocus);
   grid.setTabKeyNavigation(false);
-  connect(model_, &QAbstractItemModel::modelReset, this, &TForm1::ShowTitleRow);
+  connect(model_, &QAbstractItemModel::modelReset, this, &MainWindow::ShowTitleRow);
   ShowTitleRow();
 }
 
 // The header stands for row 0 only while that row is the fixed title row.
-void TForm1::ShowTitleRow() {
-  AdvStringGrid1->horizontalHeader()->setVisible(model_->HasTitleRow());
-}
+void MainWindow::ShowTitleRow() { grid_->horizontalHeader()->setVisible(model_->HasTitleRow()); }
 
-void TForm1::FormCreate() {
-  FormStorage1->SetIniFileName(
+void MainWindow::FormCreate() {
+  placement_keeper_->SetIniFileName(
       ProgsIniLocation(BuiltProgsIniPlace(), ToPath(QCoreApplication::applicationDirPath()),
                        ConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))));
 }
 
-void TForm1::ChangeTable(const std::function<void(QsoTable&)>& change) {
+void MainWindow::ChangeTable(const std::function<void(QsoTable&)>& change) {
   QsoTableModel::Change bracket(*model_);
   change(table_);
 }
 
-void TForm1::OpenLog(const QString& fileName) {
+void MainWindow::OpenLog(const QString& fileName) {
   std::vector<Text> notes;
   {
     const BusyCursor busy;
@@ -197,9 +201,9 @@ void TForm1::OpenLog(const QString& fileName) {
     });
     open_log_ = IdentityOfFile(ToPath(fileName));
     // A new log starts at its first rows, with nothing selected.
-    AdvStringGrid1->selectionModel()->clear();
-    AdvStringGrid1->scrollToTop();
-    AdvStringGrid1->horizontalScrollBar()->setValue(0);
+    grid_->selectionModel()->clear();
+    grid_->scrollToTop();
+    grid_->horizontalScrollBar()->setValue(0);
   }
   if (notes.empty()) return;
   QStringList said;
@@ -209,13 +213,13 @@ void TForm1::OpenLog(const QString& fileName) {
   dialogs_.ShowMessage(this, DamagedLogBox(said.join(u'\n')));
 }
 
-void TForm1::btnOpenClick() {
-  OpenDialog1->SetStartFolder(StartFolder(StartFolderEnvironment::FromProcess()));
-  if (!OpenDialog1->Execute()) return;
-  OpenLog(OpenDialog1->FileName());
+void MainWindow::btnOpenClick() {
+  log_dialog_->SetStartFolder(StartFolder(StartFolderEnvironment::FromProcess()));
+  if (!log_dialog_->Execute()) return;
+  OpenLog(log_dialog_->FileName());
 }
 
-void TForm1::btnSaveClick() {
+void MainWindow::btnSaveClick() {
   // Converted before the dialog, so that a QSO that fails ends the command before it asks
   // anything; the bytes wait in a spool until the file is chosen.
   Spool adif;
@@ -230,9 +234,9 @@ void TForm1::btnSaveClick() {
     SelectTableRow(failure.row());
     throw;
   }
-  SaveDialog1->SetStartFolder(StartFolder(StartFolderEnvironment::FromProcess()));
-  if (!SaveDialog1->Execute()) return;
-  const std::filesystem::path target = ToPath(SaveDialog1->FileName());
+  adif_dialog_->SetStartFolder(StartFolder(StartFolderEnvironment::FromProcess()));
+  if (!adif_dialog_->Execute()) return;
+  const std::filesystem::path target = ToPath(adif_dialog_->FileName());
   if (open_log_ && IdentityOfFile(target) == open_log_) throw OverwritesTheLogError(&target);
   const BusyCursor busy;
   AtomicFile file(target);
@@ -240,24 +244,24 @@ void TForm1::btnSaveClick() {
   file.Commit();
 }
 
-void TForm1::SelectTableRow(int tableRow) {
+void MainWindow::SelectTableRow(int tableRow) {
   const int row = model_->ModelRow(tableRow);
   if (row < 0) return;
-  AdvStringGrid1->selectRow(row);
-  AdvStringGrid1->scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtCenter);
+  grid_->selectRow(row);
+  grid_->scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtCenter);
 }
 
-void TForm1::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
   // The conversions read the regional settings; take them afresh when the system changes them.
   if (event->type() == QEvent::LocaleChange) ReloadLocaleSettings();
   QMainWindow::changeEvent(event);
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   const QString file = DroppedFile(event->mimeData());
   if (file.isEmpty()) return;
   event->acceptProposedAction();

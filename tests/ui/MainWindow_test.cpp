@@ -16,13 +16,16 @@
 #include "Error.h"
 #include "FakeUserDialogs.h"
 #include "FileDialog.h"
+#include "MainWindow.h"
+#include "PlacementKeeper.h"
+#include "ProgsIniLocation.h"
 #include "QsoTableModel.h"
 #include "QtText.h"
 #include "StartFolder.h"
 #include "TavrinApplication.h"
 #include "TestRegistry.h"
 #include "Toolbar.h"
-#include "Unit1.h"
+#include "WindowParts.h"
 #include "convert/LocaleSettings.h"
 #include "support/Environment.h"
 #include "support/MessageOf.h"
@@ -52,6 +55,14 @@ bool Near(QColor actual, QColor expected, int tolerance = 14) {
          std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
+QTableView& Grid(const MainWindow& window) { return PartOf<QTableView>(window, "grid"); }
+const FileDialog& LogDialog(const MainWindow& window) {
+  return PartOf<FileDialog>(window, "logDialog");
+}
+const FileDialog& AdifDialog(const MainWindow& window) {
+  return PartOf<FileDialog>(window, "adifDialog");
+}
+
 // Routes the error guard's box to the fake for the length of a test.
 class GuardDialogs {
  public:
@@ -63,41 +74,43 @@ class GuardDialogs {
 
 }  // namespace
 
-class FormTest : public QObject {
+class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
   void init() {
     dialogs_ = std::make_unique<FakeUserDialogs>();
-    form_ = std::make_unique<TForm1>(*dialogs_, CodePage("windows-1252"));
+    window_ = std::make_unique<MainWindow>(*dialogs_, CodePage("windows-1252"));
     temp_ = std::make_unique<QTemporaryDir>();
     QVERIFY(temp_->isValid());
   }
 
   void cleanup() {
-    form_.reset();
+    window_.reset();
     dialogs_.reset();
     temp_.reset();
   }
 
   void FreshWindowLayout() {
-    TForm1& form = *form_;
-    QCOMPARE(form.windowTitle(), QStringLiteral("Tavrin"));
-    QCOMPARE(form.size(), QSize(530, 372));
-    QCOMPARE(form.font().pixelSize(), 11);
-    QCOMPARE(form.font().family(), QStringLiteral("Tahoma"));
+    MainWindow& window = *window_;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tavrin"));
+    QCOMPARE(window.size(), QSize(530, 372));
+    QCOMPARE(window.font().pixelSize(), 11);
+    QCOMPARE(window.font().family(), QStringLiteral("Tahoma"));
 
-    QCOMPARE(form.RzToolbar1->height(), 29);
-    QCOMPARE(form.btnOpen->text(), QStringLiteral("Open wsjtx log"));
-    QCOMPARE(form.btnOpen->geometry().topLeft(), QPoint(4, 2));
-    QCOMPARE(form.btnOpen->width(), 84);
-    QCOMPARE(form.btnSave->text(), QStringLiteral("Save wsjtx_log.adi"));
-    QCOMPARE(form.btnSave->geometry().topLeft(), QPoint(88, 2));
-    QCOMPARE(form.btnSave->width(), 103);
-    QCOMPARE(form.btnOpen->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(form.btnSave->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(PartOf<Toolbar>(window, "toolbar").height(), 29);
+    const QToolButton& open = PartOf<QToolButton>(window, "btnOpen");
+    const QToolButton& save = PartOf<QToolButton>(window, "btnSave");
+    QCOMPARE(open.text(), QStringLiteral("Open wsjtx log"));
+    QCOMPARE(open.geometry().topLeft(), QPoint(4, 2));
+    QCOMPARE(open.width(), 84);
+    QCOMPARE(save.text(), QStringLiteral("Save wsjtx_log.adi"));
+    QCOMPARE(save.geometry().topLeft(), QPoint(88, 2));
+    QCOMPARE(save.width(), 103);
+    QCOMPARE(open.focusPolicy(), Qt::NoFocus);
+    QCOMPARE(save.focusPolicy(), Qt::NoFocus);
 
-    const QTableView& grid = *form.AdvStringGrid1;
+    const QTableView& grid = Grid(window);
     QCOMPARE(grid.columnWidth(0), 78);
     QCOMPARE(grid.columnWidth(12), 78);
     QCOMPARE(grid.rowHeight(0), 22);
@@ -109,19 +122,19 @@ class FormTest : public QObject {
     QCOMPARE(grid.selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(grid.selectionMode(), QAbstractItemView::ContiguousSelection);
     QVERIFY(!(grid.focusPolicy() & Qt::TabFocus));
-    QVERIFY(!grid.verticalHeader()->isVisibleTo(&form));
-    QVERIFY(grid.horizontalHeader()->isVisibleTo(&form));
+    QVERIFY(!grid.verticalHeader()->isVisibleTo(&window));
+    QVERIFY(grid.horizontalHeader()->isVisibleTo(&window));
 
-    QCOMPARE(form.OpenDialog1->FileName(), QString());
-    QCOMPARE(form.SaveDialog1->FileName(), QStringLiteral("wsjtx_log.adi"));
+    QCOMPARE(LogDialog(window).FileName(), QString());
+    QCOMPARE(AdifDialog(window).FileName(), QStringLiteral("wsjtx_log.adi"));
   }
 
   // The title row and the selected rows are painted with their gradients, top to bottom.
   void TitleRowAndSelectionGradients() {
-    TForm1& form = *form_;
-    QTableView& grid = *form.AdvStringGrid1;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    MainWindow& window = *window_;
+    QTableView& grid = Grid(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     grid.selectRow(0);
     const QRect cell = grid.visualRect(grid.model()->index(0, 1));
     const QImage cells = grid.viewport()->grab().toImage();
@@ -137,34 +150,34 @@ class FormTest : public QObject {
   // is an ordinary row and the header stays hidden. (The counts the grid shows follow the
   // model, whose own test goes through them.)
   void TheHeaderShowsTheTitleRowWhileItIsFixed() {
-    TForm1& form = *form_;
-    const QTableView& grid = *form.AdvStringGrid1;
-    form.ChangeTable([](QsoTable& table) {
+    MainWindow& window = *window_;
+    const QTableView& grid = Grid(window);
+    window.ChangeTable([](QsoTable& table) {
       table.SetRowCount(6);
       table.SetColCount(17);
     });
-    QVERIFY(grid.horizontalHeader()->isVisibleTo(&form));
+    QVERIFY(grid.horizontalHeader()->isVisibleTo(&window));
     QCOMPARE(grid.model()->columnCount(), 17);
 
-    form.ChangeTable([](QsoTable& table) { table.SetRowCount(1); });
-    QVERIFY(!grid.horizontalHeader()->isVisibleTo(&form));
+    window.ChangeTable([](QsoTable& table) { table.SetRowCount(1); });
+    QVERIFY(!grid.horizontalHeader()->isVisibleTo(&window));
     QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("DATE_ON"));
 
-    form.ChangeTable([](QsoTable& table) { table.SetRowCount(6); });
-    QVERIFY(!grid.horizontalHeader()->isVisibleTo(&form));
+    window.ChangeTable([](QsoTable& table) { table.SetRowCount(6); });
+    QVERIFY(!grid.horizontalHeader()->isVisibleTo(&window));
   }
 
   void OpenReadsTheChosenLog() {
-    TForm1& form = *form_;
+    MainWindow& window = *window_;
     dialogs_->answers = {kFixtureLog};
-    form.btnOpenClick();
+    window.btnOpenClick();
 
-    QCOMPARE(form.Table().RowCount(), kFixtureQsos + 1);
-    QCOMPARE(form.AdvStringGrid1->model()->rowCount(), kFixtureQsos);
-    QCOMPARE(form.AdvStringGrid1->model()->index(0, 4).data().toString(), QStringLiteral("DL1XYZ"));
-    QCOMPARE(form.AdvStringGrid1->model()->index(kFixtureQsos - 1, 7).data().toString(),
+    QCOMPARE(window.Table().RowCount(), kFixtureQsos + 1);
+    QCOMPARE(Grid(window).model()->rowCount(), kFixtureQsos);
+    QCOMPARE(Grid(window).model()->index(0, 4).data().toString(), QStringLiteral("DL1XYZ"));
+    QCOMPARE(Grid(window).model()->index(kFixtureQsos - 1, 7).data().toString(),
              QStringLiteral("MSK144"));
-    QCOMPARE(form.OpenDialog1->FileName(), kFixtureLog);
+    QCOMPARE(LogDialog(window).FileName(), kFixtureLog);
 
     QCOMPARE(dialogs_->file_dialogs.size(), std::size_t{1});
     const FileDialogRequest& request = dialogs_->file_dialogs[0];
@@ -181,53 +194,53 @@ class FormTest : public QObject {
   void OpenReadsLinesThatAreNotUtf8InTheUsersWindowsCodePage() {
     const tavrin::test::ScopedEnvironment environment({{"LC_ALL", "C.UTF-8"}});
     FakeUserDialogs dialogs;
-    TForm1 form(dialogs, CodePage::System());
+    MainWindow window(dialogs, CodePage::System());
     const QString log = temp_->filePath(QStringLiteral("wsjtx.log"));
     tavrin::test::WriteBytes(
         ToPath(log),
         "2023-01-01,10:00:00,2023-01-01,10:01:00,EA1ABC,IN52,14.074,FT8,-10,-12,100,"
         "hola,Jos\xE9\r\n");
     dialogs.answers = {log};
-    form.btnOpenClick();
-    QCOMPARE(form.AdvStringGrid1->model()->index(0, 12).data().toString(), QStringLiteral("José"));
+    window.btnOpenClick();
+    QCOMPARE(Grid(window).model()->index(0, 12).data().toString(), QStringLiteral("José"));
     QVERIFY(dialogs.messages.empty());
   }
 
   void CancelledOpenChangesNothing() {
-    TForm1& form = *form_;
+    MainWindow& window = *window_;
     dialogs_->answers = {kFixtureLog, kCancel};
-    form.btnOpenClick();
-    QSignalSpy resets(&form.Model(), &QAbstractItemModel::modelReset);
-    form.btnOpenClick();
+    window.btnOpenClick();
+    QSignalSpy resets(&window.Model(), &QAbstractItemModel::modelReset);
+    window.btnOpenClick();
 
     QCOMPARE(resets.count(), 0);
-    QCOMPARE(form.Table().RowCount(), kFixtureQsos + 1);
-    QCOMPARE(form.OpenDialog1->FileName(), kFixtureLog);
+    QCOMPARE(window.Table().RowCount(), kFixtureQsos + 1);
+    QCOMPARE(LogDialog(window).FileName(), kFixtureLog);
     // The second dialog presets the name the first returned.
     QCOMPARE(dialogs_->file_dialogs.at(1).file_name, kFixtureLog);
   }
 
   void FailedOpenThrowsTheReadersErrorAndKeepsTheTable() {
-    TForm1& form = *form_;
+    MainWindow& window = *window_;
     const QString missing = temp_->filePath(QStringLiteral("missing.log"));
     dialogs_->answers = {kFixtureLog, missing};
-    form.btnOpenClick();
+    window.btnOpenClick();
     const QString message =
-        QString::fromStdString(tavrin::test::MessageOf([&] { form.btnOpenClick(); }));
+        QString::fromStdString(tavrin::test::MessageOf([&] { window.btnOpenClick(); }));
     QVERIFY2(message.startsWith("Cannot open file \"" + missing + "\". "), qPrintable(message));
-    QCOMPARE(form.Table().RowCount(), kFixtureQsos + 1);
-    QCOMPARE(form.AdvStringGrid1->model()->rowCount(), kFixtureQsos);
-    QCOMPARE(form.OpenDialog1->FileName(), missing);
+    QCOMPARE(window.Table().RowCount(), kFixtureQsos + 1);
+    QCOMPARE(Grid(window).model()->rowCount(), kFixtureQsos);
+    QCOMPARE(LogDialog(window).FileName(), missing);
   }
 
   // Through the button and the error guard: the reader's message in the top-level box.
   void FailedOpenShowsTheErrorBox() {
     GuardDialogs guard(*dialogs_);
-    TForm1& form = *form_;
-    form.show();
+    MainWindow& window = *window_;
+    window.show();
     const QString missing = temp_->filePath(QStringLiteral("missing.log"));
     dialogs_->answers = {missing};
-    QTest::mouseClick(form.btnOpen, Qt::LeftButton);
+    QTest::mouseClick(&PartOf<QToolButton>(window, "btnOpen"), Qt::LeftButton);
     QTRY_COMPARE(dialogs_->messages.size(), std::size_t{1});
 
     const MessageBoxRequest& box = dialogs_->messages[0];
@@ -237,16 +250,16 @@ class FormTest : public QObject {
     QVERIFY2(box.text.startsWith("Cannot open file \"" + missing + "\". "), qPrintable(box.text));
     QVERIFY2(box.text.endsWith("directory."), qPrintable(box.text));
     QVERIFY(!box.text.endsWith(".."));
-    QCOMPARE(form.Table().RowCount(), 2);
+    QCOMPARE(window.Table().RowCount(), 2);
   }
 
   void SaveWritesTheAdifFileAndRemembersItsName() {
-    TForm1& form = *form_;
+    MainWindow& window = *window_;
     dialogs_->answers = {kFixtureLog};
-    form.btnOpenClick();
+    window.btnOpenClick();
     const QString output = temp_->filePath(QStringLiteral("mylog"));
     dialogs_->answers = {output, output};
-    form.btnSaveClick();
+    window.btnSaveClick();
 
     const QByteArray written = QByteArray::fromStdString(tavrin::test::ReadBytes(ToPath(output)));
     QVERIFY(written.startsWith("WSJT-X ADIF Export\r\n<eoh>\r\n"));
@@ -261,28 +274,28 @@ class FormTest : public QObject {
 
     // A second Save offers the first one's name and writes the same file again.
     QVERIFY(QFile::remove(output));
-    form.btnSaveClick();
+    window.btnSaveClick();
     QCOMPARE(dialogs_->file_dialogs.at(2).file_name, output);
     QCOMPARE(QByteArray::fromStdString(tavrin::test::ReadBytes(ToPath(output))), written);
     QVERIFY(dialogs_->messages.empty());
   }
 
   void CancelledSaveWritesNothing() {
-    TForm1& form = *form_;
+    MainWindow& window = *window_;
     dialogs_->answers = {kFixtureLog, kCancel};
-    form.btnOpenClick();
+    window.btnOpenClick();
     const QString existing = temp_->filePath(QStringLiteral("wsjtx_log.adi"));
     tavrin::test::WriteBytes(ToPath(existing), "keep me");
-    form.btnSaveClick();
+    window.btnSaveClick();
     QCOMPARE(QByteArray::fromStdString(tavrin::test::ReadBytes(ToPath(existing))),
              QByteArray("keep me"));
     QCOMPARE(QDir(temp_->path()).entryList(QDir::Files), QStringList{"wsjtx_log.adi"});
-    QCOMPARE(form.SaveDialog1->FileName(), QStringLiteral("wsjtx_log.adi"));
+    QCOMPARE(AdifDialog(window).FileName(), QStringLiteral("wsjtx_log.adi"));
     QCOMPARE(dialogs_->file_dialogs.size(), std::size_t{2});
   }
 
   void NothingToConvertShowsTheWarningAndNoDialog() {
-    form_->btnSaveClick();
+    window_->btnSaveClick();
     QVERIFY(dialogs_->file_dialogs.empty());
     QCOMPARE(dialogs_->messages.size(), std::size_t{1});
     const MessageBoxRequest& box = dialogs_->messages[0];
@@ -293,16 +306,16 @@ class FormTest : public QObject {
   }
 
   void ConversionErrorSelectsAndShowsTheFailingRow() {
-    TForm1& form = *form_;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    MainWindow& window = *window_;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString log = temp_->filePath(QStringLiteral("wsjtx.log"));
     tavrin::test::WriteBytes(ToPath(log), LogWithBadDate(60, 45).toStdString());
     dialogs_->answers = {log, temp_->filePath(QStringLiteral("out.adi"))};
-    form.btnOpenClick();
+    window.btnOpenClick();
 
     try {
-      form.btnSaveClick();
+      window.btnSaveClick();
       QFAIL("a bad date did not fail the Save");
     } catch (const ConversionError& failure) {
       QCOMPARE(failure.row(), 45);
@@ -312,30 +325,30 @@ class FormTest : public QObject {
     QCOMPARE(dialogs_->file_dialogs.size(), std::size_t{1});
     QVERIFY(!QFile::exists(temp_->filePath(QStringLiteral("out.adi"))));
 
-    const QTableView& grid = *form.AdvStringGrid1;
+    const QTableView& grid = Grid(window);
     const QModelIndexList selected = grid.selectionModel()->selectedRows();
     QCOMPARE(selected.size(), 1);
-    QCOMPARE(form.Model().TableRow(selected[0].row()), 45);
+    QCOMPARE(window.Model().TableRow(selected[0].row()), 45);
     QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.model()->index(44, 4))));
   }
 
   // A log opened after another starts at its first rows, with nothing selected: the grid does
   // not keep the place it had in the log before.
   void ANewLogShowsItsFirstRowsWithNothingSelected() {
-    TForm1& form = *form_;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    MainWindow& window = *window_;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString first = temp_->filePath(QStringLiteral("first.log"));
     tavrin::test::WriteBytes(ToPath(first), LogWithBadDate(300, 290).toStdString());
-    form.OpenLog(first);
-    QTableView& grid = *form.AdvStringGrid1;
+    window.OpenLog(first);
+    QTableView& grid = Grid(window);
     grid.selectRow(280);
     grid.scrollToBottom();
     QVERIFY(grid.verticalScrollBar()->value() > 0);
 
     const QString second = temp_->filePath(QStringLiteral("second.log"));
     tavrin::test::WriteBytes(ToPath(second), LogWithBadDate(200, 150).toStdString());
-    form.OpenLog(second);
+    window.OpenLog(second);
     QCOMPARE(grid.verticalScrollBar()->value(), 0);
     QCOMPARE(grid.horizontalScrollBar()->value(), 0);
     QVERIFY(grid.selectionModel()->selectedIndexes().isEmpty());
@@ -347,32 +360,32 @@ class FormTest : public QObject {
   // command, whether it ends well or fails.
   void BusyCursorWhileALogIsReadOrWritten() {
     GuardDialogs guard(*dialogs_);
-    TForm1& form = *form_;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    MainWindow& window = *window_;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     std::vector<bool> busy_at_change;
-    connect(&form.Model(), &QAbstractItemModel::modelReset,
+    connect(&window.Model(), &QAbstractItemModel::modelReset,
             [&] { busy_at_change.push_back(BusyCursorShown()); });
 
     dialogs_->answers = {kFixtureLog};
-    form.btnOpenClick();
+    window.btnOpenClick();
     QCOMPARE(busy_at_change, std::vector<bool>{true});
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
     const QString missing = temp_->filePath(QStringLiteral("missing.log"));
     dialogs_->answers = {missing};
-    QVERIFY(!tavrin::test::MessageOf([&] { form.btnOpenClick(); }).empty());
+    QVERIFY(!tavrin::test::MessageOf([&] { window.btnOpenClick(); }).empty());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
     const QString output = temp_->filePath(QStringLiteral("out.adi"));
     dialogs_->answers = {output};
-    form.btnSaveClick();
+    window.btnSaveClick();
     QVERIFY(QFile::exists(output));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
     // A write that fails, through the button: the error box comes up with the cursor restored.
     dialogs_->answers = {temp_->filePath(QStringLiteral("no/out.adi"))};
-    QTest::mouseClick(form.btnSave, Qt::LeftButton);
+    QTest::mouseClick(&PartOf<QToolButton>(window, "btnSave"), Qt::LeftButton);
     QTRY_COMPARE(dialogs_->messages.size(), std::size_t{1});
     QVERIFY(dialogs_->messages[0].text.startsWith(QStringLiteral("Cannot create file")));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -380,12 +393,12 @@ class FormTest : public QObject {
     const QString bad = temp_->filePath(QStringLiteral("bad.log"));
     tavrin::test::WriteBytes(ToPath(bad), LogWithBadDate(3, 2).toStdString());
     dialogs_->answers = {bad};
-    form.btnOpenClick();
-    QVERIFY(!tavrin::test::MessageOf([&] { form.btnSaveClick(); }).empty());
+    window.btnOpenClick();
+    QVERIFY(!tavrin::test::MessageOf([&] { window.btnSaveClick(); }).empty());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
-    form.ChangeTable([](QsoTable& table) { table = QsoTable(); });
-    form.btnSaveClick();
+    window.ChangeTable([](QsoTable& table) { table = QsoTable(); });
+    window.btnSaveClick();
     QCOMPARE(dialogs_->messages.back().text, QStringLiteral("Nothing to convert"));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
@@ -395,20 +408,38 @@ class FormTest : public QObject {
 
   // The window system's sequence: the drag enters the window, then the file is dropped.
   void DroppedFileOpensLikeOpen() {
-    TForm1& form = *form_;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    MainWindow& window = *window_;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(kFixtureLog)});
     const QPointF where(200, 150);
     QDragEnterEvent enter(where.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form.windowHandle(), &enter);
+    QCoreApplication::sendEvent(window.windowHandle(), &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form.windowHandle(), &drop);
+    QCoreApplication::sendEvent(window.windowHandle(), &drop);
     QVERIFY(drop.isAccepted());
-    QTRY_COMPARE(form.Table().RowCount(), kFixtureQsos + 1);
+    QTRY_COMPARE(window.Table().RowCount(), kFixtureQsos + 1);
     QVERIFY(dialogs_->file_dialogs.empty());
+  }
+
+  // The test program's folder can be written: a build run from where it was built keeps the
+  // file there, while one built for the package keeps it in the settings home all the same.
+  void KeepsItsPlacementWhereItsBuildChose() {
+    tavrin::test::TempDir dir;
+    const std::string config = (dir / "config").string();
+    const tavrin::test::ScopedEnvironment environment{{"XDG_CONFIG_HOME", config.c_str()}};
+    const MainWindow window(*dialogs_, CodePage::System());
+
+    const QString beside =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Progs.ini"));
+    const QString in_config_home =
+        QString::fromStdString((dir / "config" / "Tavrin" / "Progs.ini").string());
+    const bool portable = BuiltProgsIniPlace() == ProgsIniPlace::kBesideProgramWhenWritable;
+    QCOMPARE(QString::fromStdString(
+                 PartOf<PlacementKeeper>(window, "placementKeeper").IniFileName().string()),
+             portable ? beside : in_config_home);
   }
 
   void LocaleChangeReadsTheSettingsAgain() {
@@ -417,18 +448,18 @@ class FormTest : public QObject {
     changed.am = u"vorm";
     SetCurrentLocaleSettings(changed);
     QEvent localeChange(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(form_.get(), &localeChange);
+    QCoreApplication::sendEvent(window_.get(), &localeChange);
     QCOMPARE(CurrentLocaleSettings(), LocaleSettings::FromEnvironment());
   }
 
  private:
   std::unique_ptr<FakeUserDialogs> dialogs_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QTemporaryDir> temp_;
 };
 
-TAVRIN_UI_TEST(FormTest)
+TAVRIN_UI_TEST(MainWindowTest)
 
 }  // namespace tavrin::ui::test
 
-#include "Form_test.moc"
+#include "MainWindow_test.moc"
