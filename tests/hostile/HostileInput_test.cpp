@@ -3,6 +3,7 @@
 // or a runaway shows as a failed case instead of taking the test binary down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -135,17 +136,21 @@ std::optional<std::string> ProgramRunLog() {
 }
 
 constexpr char kNotAnInteger[] = "'' is not a valid integer value.";
+constexpr char kNulNote[] = "hold NUL bytes";
 
 struct HostileCase {
   const char* name;
   std::optional<std::string> (*log)();  // made when the case runs; nullopt: not to be had here
   const char* code_page;
   // Converted: the number of records and a check of the last one. Refused: no records, the
-  // message after "tavrin-convert: " and the line it names (0 for failures of no line).
+  // message after "tavrin-convert: " and the line it names (0 for failures of no line); where
+  // the failing value is the machine's own bytes, only the message's end.
   std::size_t records;
   void (*check_last)(const test::AdiRecord& last);
   std::string message;
   int line;
+  bool message_is_end;
+  const char* note;   // what the note on the file before the failure says; nullptr: no note
   long memory_times;  // the peak memory's bound in times the log's size; 0: not checked
 };
 
@@ -155,7 +160,7 @@ const HostileCase kHostileCases[] = {
        EXPECT_EQ(last.at("comment").size(), kHugeComment + 1);
        EXPECT_TRUE(last.at("name") == u"Anna");
      },
-     "", 0, 12},
+     "", 0, false, nullptr, 12},
     {"a line of a million commas",
      []() -> std::optional<std::string> {
        return std::string(kPrefix) + "tnx,Anna" + std::string(1000000, ',') + "\n";
@@ -166,7 +171,7 @@ const HostileCase kHostileCases[] = {
        EXPECT_TRUE(last.at("name") == u"Anna");
        EXPECT_EQ(last.count("prop_mode"), 0u);
      },
-     "", 0, 200},
+     "", 0, false, nullptr, 200},
     // A quote is an ordinary character: the comment is a million of them.
     {"a million quotes",
      []() -> std::optional<std::string> {
@@ -177,7 +182,7 @@ const HostileCase kHostileCases[] = {
        EXPECT_TRUE(last.at("comment") == Text(1000000, u'"'));
        EXPECT_TRUE(last.at("name") == u"Anna");
      },
-     "", 0, 200},
+     "", 0, false, nullptr, 200},
     {"NUL bytes, which are left out of their line",
      []() -> std::optional<std::string> {
        return std::string(kLine) + kPrefix + std::string("ab\0cd,Anna\r\n", 12) +
@@ -188,20 +193,24 @@ const HostileCase kHostileCases[] = {
        EXPECT_TRUE(last.at("comment") == u"ef");
        EXPECT_TRUE(last.at("name") == u"Bob");
      },
-     "", 0, 0},
+     "", 0, false, nullptr, 0},
     {"a million lines of quotes and commas",
      []() -> std::optional<std::string> { return LinesOfQuotesAndCommas(); }, "utf-8", 0, nullptr,
-     kNotAnInteger, 1, 60},
+     kNotAnInteger, 1, false, nullptr, 60},
+    // Its NUL bytes are left out, so the first field is what the rest of its first line holds.
     {"an executable", []() -> std::optional<std::string> { return ReadBytes("/bin/true"); },
-     "windows-1252", 0, nullptr, kNotAnInteger, 1, 0},
+     "windows-1252", 0, nullptr, "' is not a valid integer value.", 1, true, kNulNote, 0},
     {"an image", []() -> std::optional<std::string> { return TinyPng(); }, "windows-1252", 0,
-     nullptr, kNotAnInteger, 1, 0},
+     nullptr, kNotAnInteger, 1, false,
+     "3 lines hold NUL bytes (lines 3, 4, 5), which were left out; a crash while the log was "
+     "written leaves them.",
+     0},
     {"a UTF-16 mark and one byte",
      []() -> std::optional<std::string> { return std::string("\xFF\xFE\x41", 3); }, "windows-1252",
      0, nullptr, "No mapping for the Unicode character exists in the target multi-byte code page.",
-     0, 0},
+     0, false, nullptr, 0},
     {"a program's run log", ProgramRunLog, "windows-1252", 0, nullptr,
-     "'] ' is not a valid integer value.", 1, 0},
+     "'] ' is not a valid integer value.", 1, false, nullptr, 0},
 };
 
 class HostileFile : public testing::TestWithParam<HostileCase> {};
@@ -228,7 +237,25 @@ TEST_P(HostileFile, IsConvertedOrRefusedWithAClearMessage) {
     EXPECT_EQ(conversion.result.exit_code, 1);
     const std::string where =
         c.line > 0 ? log.string() + ":" + std::to_string(c.line) + ": " : std::string();
-    EXPECT_EQ(conversion.result.err, "tavrin-convert: " + where + c.message + "\n");
+    const std::string& err = conversion.result.err;
+    const std::size_t failure = err.rfind('\n', err.size() - 2) + 1;  // npos + 1: the first
+    const std::string failure_line = err.substr(failure);
+    if (c.message_is_end) {
+      EXPECT_TRUE(failure_line.starts_with("tavrin-convert: " + where + "'") &&
+                  failure_line.ends_with(c.message + "\n"))
+          << err;
+    } else {
+      EXPECT_EQ(failure_line, "tavrin-convert: " + where + c.message + "\n");
+    }
+    const std::string notes = err.substr(0, failure);
+    if (c.note == nullptr) {
+      EXPECT_EQ(notes, "");
+    } else {
+      EXPECT_TRUE(notes.starts_with("tavrin-convert: " + log.string() + ": ") &&
+                  notes.find(c.note) != std::string::npos && notes.ends_with(".\n") &&
+                  std::count(notes.begin(), notes.end(), '\n') == 1)
+          << notes;
+    }
     EXPECT_FALSE(fs::exists(dir / "wsjtx_log.adi"));
   }
   if (c.memory_times > 0) {
