@@ -8,13 +8,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 
 #include "Error.h"
 #include "FileError.h"
 #include "FileIdentity.h"
-#include "FullStop.h"
 #include "convert/LocaleSettings.h"
 #include "convert/LogbookChecks.h"
 #include "read/DamageNotes.h"
@@ -30,61 +30,47 @@
 namespace tavrin {
 namespace {
 
-constexpr char kUsageHint[] = "Try 'tavrin-convert --help' for more information.";
+// "-" in the messages: words, where a file is a name.
+Message Shown(const std::string& file, TextView dash) {
+  return file == "-" ? Message(dash) : Message().Name(file);
+}
+Message ShownInput(const std::string& log) { return Shown(log, u"(standard input)"); }
+Message ShownOutput(const std::string& out) { return Shown(out, u"(standard output)"); }
 
-// The names the messages use for "-".
-std::string ShownInput(const std::string& log) { return log == "-" ? "(standard input)" : log; }
-std::string ShownOutput(const std::string& out) { return out == "-" ? "(standard output)" : out; }
+Text Number(std::size_t number) { return Ascii(std::to_string(number)); }
 
-// Writes messages to the error stream in the system's code page, as the terminal expects.
-class Messages {
- public:
-  explicit Messages(std::ostream& err) : err_(err), encoder_(CodePage::System()) {}
+// The word for `count` things: `one` for 1, else `many`.
+TextView Plural(std::size_t count, TextView one, TextView many) { return count == 1 ? one : many; }
 
-  void Say(TextView message) { Write(CommandMessage(message)); }
+Text QsoCount(std::size_t qsos) { return Number(qsos) + Text(Plural(qsos, u" QSO", u" QSOs")); }
 
-  // A conversion error names the log and, where known, the line its QSO came from.
-  void SayAt(const std::string& log, const ConversionError& error) {
-    SayAt(log, error.line(), error.message());
+// Where a message about the log points: "wsjtx.log: ", or "wsjtx.log:17: " for its line 17.
+Message At(const std::string& log, int line = 0) {
+  Message where = ShownInput(log) << u":";
+  if (line > 0) where << Number(static_cast<std::size_t>(line)) << u":";
+  return where << u" ";
+}
+
+// A write that failed, after the name of what was written and with the system's reason.
+Message WriteFailure(const Message& shown, const WriteError& error) {
+  Text reason = Utf8ToUtf16(error.stage());
+  if (error.error_number() != 0) {
+    reason += (reason.empty() ? u"" : u": ") + SystemErrorText(error.error_number());
   }
-
-  // A message about the log, or about its line `line` when that is above 0.
-  void SayAt(const std::string& log, int line, TextView message) {
-    Text where = Utf8ToUtf16(ShownInput(log)) + u":";
-    if (line > 0) where += Utf8ToUtf16(std::to_string(line)) + u":";
-    Write(CommandMessage(message, where + u" "));
-  }
-
-  // A write that failed, after the name of what was written and with the system's reason.
-  void SayWriteError(const std::string& shown_name, const WriteError& error) {
-    Text reason = Utf8ToUtf16(error.stage());
-    if (error.error_number() != 0) {
-      reason += (reason.empty() ? u"" : u": ") + SystemErrorText(error.error_number());
-    }
-    // The reason in brackets, and the full stop after them.
-    const Text message =
-        reason.empty() ? error.message() : error.message() + u" (" + reason + u").";
-    Write(CommandMessage(message, Utf8ToUtf16(shown_name) + u": "));
-  }
-
-  void Write(TextView text) {
-    std::string bytes;
-    encoder_.Append(text, bytes);
-    err_ << bytes << '\n' << std::flush;
-  }
-
- private:
-  std::ostream& err_;
-  CodePageEncoder encoder_;
-};
+  Message message = Message(shown) << u": " << error.message();
+  // The reason in brackets, and the full stop after them.
+  if (!reason.empty()) message << u" (" << reason << u").";
+  return message;
+}
 
 // The message of a failure as the command line shows it: where the program's own text says
 // nothing to a user of a command, the plain reason follows it.
-Text CommandText(const Error& error) {
+Message CommandText(const Error& error) {
+  Message message = FailureMessage(error);
   if (dynamic_cast<const NoQsoLinesError*>(&error) != nullptr) {
-    return error.message() + u" (the log has no lines).";
+    message << u" (the log has no lines).";
   }
-  return error.message();
+  return message;
 }
 
 // The reader of the log the options name; standard input is read from a copy of its
@@ -99,30 +85,26 @@ std::unique_ptr<LogLineReader> OpenLog(const ConvertOptions& options, const Code
 
 // Says once which lines of the log held bytes that were not valid in its encoding, and how they
 // were read, and which held NUL bytes, which were left out.
-void NoteDamagedLines(const std::string& log, const LogLineReader* reader, Messages& messages) {
+void NoteDamagedLines(const std::string& log, const LogLineReader* reader, Voice& voice) {
   if (reader == nullptr) return;
   for (const Text& note :
        {UndecodedLinesSummary(reader->DamagedLines(), reader->HowUndecodedWereRead()),
         NulLinesSummary(reader->DamagedLines())}) {
-    if (!note.empty()) messages.SayAt(log, 0, note);
+    if (!note.empty()) voice.Say(At(log) << note);
   }
-}
-
-std::string QsoCount(std::size_t qsos) {
-  return std::to_string(qsos) + (qsos == 1 ? " QSO" : " QSOs");
 }
 
 constexpr char16_t kShiftCause[] = u"a comma inside a comment, name or power may have shifted";
 
 // Says once, after a conversion, how many QSO lines may hold shifted fields, and the first few.
 void NoteShiftedLines(const std::string& log, const std::vector<ShiftedLine>& shifted,
-                      Messages& messages) {
+                      Voice& voice) {
   if (shifted.empty()) return;
   std::vector<int> lines;
   for (const ShiftedLine& line : shifted) lines.push_back(line.line);
-  const std::string text = QsoCount(shifted.size()) + (shifted.size() == 1 ? " has" : " have") +
-                           " more fields than WSJT-X writes (";
-  messages.SayAt(log, 0, Utf8ToUtf16(text) + LinesText(lines) + u"); " + kShiftCause + u" them");
+  voice.Say(At(log) << QsoCount(lines.size()) << Plural(lines.size(), u" has", u" have")
+                    << u" more fields than WSJT-X writes (" << LinesText(lines) << u"); "
+                    << kShiftCause << u" them");
 }
 
 // The lines of the QSOs that have notes, each once.
@@ -136,29 +118,52 @@ std::vector<int> LinesOfNotes(const std::vector<LogbookNote>& notes) {
 
 // Says once, after a conversion, how many QSOs hold values that logbooks may refuse.
 void NoteLogbookRefusals(const std::string& log, const std::vector<LogbookNote>& notes,
-                         Messages& messages) {
+                         Voice& voice) {
   if (notes.empty()) return;
   const std::vector<int> lines = LinesOfNotes(notes);
-  const std::string text = QsoCount(lines.size()) + (lines.size() == 1 ? " holds" : " hold") +
-                           " values that logbooks may refuse (";
-  messages.SayAt(log, 0, Utf8ToUtf16(text) + LinesText(lines) + u"); --check names them");
+  voice.Say(At(log) << QsoCount(lines.size()) << Plural(lines.size(), u" holds", u" hold")
+                    << u" values that logbooks may refuse (" << LinesText(lines)
+                    << u"); --check names them");
 }
 
 Text ShiftedLineText(const ShiftedLine& shifted) {
   return shifted.sign == ShiftSign::kPropagationMode
              ? u"the PROP_MODE field holds no propagation mode; " + Text(kShiftCause) +
                    u" the fields"
-             : Utf8ToUtf16(std::to_string(shifted.fields)) + u" fields, more than WSJT-X writes; " +
-                   kShiftCause + u" them";
+             : Number(shifted.fields) + u" fields, more than WSJT-X writes; " + kShiftCause +
+                   u" them";
 }
 
-// True when none of the first QSOs converts, as for a file that is no QSO log at all.
-bool NoneOfTheFirstConverts(const std::vector<ConversionError>& failures, int qsos) {
-  constexpr int kFirstQsos = 10;
-  const int first = std::min(qsos, kFirstQsos);
-  int failed = 0;
-  for (const ConversionError& failure : failures) failed += failure.row() <= first ? 1 : 0;
-  return first > 0 && failed == first;
+// What --check found in a log.
+struct Findings {
+  int qsos = 0;
+  std::vector<ConversionError> failures;
+  std::vector<ShiftedLine> shifted;  // of every QSO, failing or not
+  std::vector<LogbookNote> refusals;
+};
+
+// Converts every QSO of the log into nothing, for what that finds. Throws Error.
+Findings Check(LogLineReader& reader, const CodePage& code_page) {
+  Findings found;
+  LogQsos source(reader);
+  DiscardSink nowhere;
+  found.qsos = ExportAdif(source, CurrentLocaleSettings(), code_page, nowhere, &found.failures, {},
+                          RecordLayout::kCompact, &found.refusals);
+  found.shifted = source.ShiftedLines();
+  return found;
+}
+
+// The lines that may have shifted fields but convert: a line that fails is listed for its
+// failure alone.
+std::vector<ShiftedLine> ShiftedOnly(const Findings& found) {
+  std::vector<int> failing;
+  for (const ConversionError& failure : found.failures) failing.push_back(failure.line());
+  std::sort(failing.begin(), failing.end());
+  std::vector<ShiftedLine> only;
+  for (const ShiftedLine& line : found.shifted) {
+    if (!std::binary_search(failing.begin(), failing.end(), line.line)) only.push_back(line);
+  }
+  return only;
 }
 
 // A note of --check about one line; the notes of a line are said in the order of `rank`.
@@ -169,13 +174,8 @@ struct LineNote {
 };
 
 // Every note about the log's lines, in the order of the log: damaged lines, QSOs that fail or
-// whose fields may have shifted (a line that fails is listed once, for its failure) and values
-// that logbooks may refuse. Counts in `shifted_only` the lines that only may have shifted.
-std::vector<LineNote> NotesByLine(const LogLineReader& reader,
-                                  const std::vector<ConversionError>& failures,
-                                  const std::vector<ShiftedLine>& shifted,
-                                  const std::vector<LogbookNote>& refusals,
-                                  std::size_t& shifted_only) {
+// whose fields may have shifted, and values that logbooks may refuse.
+std::vector<LineNote> NotesByLine(const LogLineReader& reader, const Findings& found) {
   std::vector<LineNote> notes;
   for (const DamagedLine& damaged : reader.DamagedLines()) {
     if (damaged.nuls > 0) notes.push_back({damaged.line, 0, NulLineNote(damaged)});
@@ -183,74 +183,78 @@ std::vector<LineNote> NotesByLine(const LogLineReader& reader,
       notes.push_back({damaged.line, 1, UndecodedLineNote(reader.HowUndecodedWereRead())});
     }
   }
-  std::size_t next_failure = 0;
-  for (const ConversionError& failure : failures)
+  for (const ConversionError& failure : found.failures) {
     notes.push_back({failure.line(), 2, failure.message()});
-  shifted_only = 0;
-  for (const ShiftedLine& line : shifted) {
-    while (next_failure < failures.size() && failures[next_failure].line() < line.line) {
-      ++next_failure;
-    }
-    if (next_failure < failures.size() && failures[next_failure].line() == line.line) continue;
-    notes.push_back({line.line, 3, ShiftedLineText(line)});
-    ++shifted_only;
   }
-  for (const LogbookNote& refusal : refusals) notes.push_back({refusal.line, 4, refusal.text});
+  for (const ShiftedLine& line : ShiftedOnly(found)) {
+    notes.push_back({line.line, 3, ShiftedLineText(line)});
+  }
+  for (const LogbookNote& refusal : found.refusals) {
+    notes.push_back({refusal.line, 4, refusal.text});
+  }
   std::stable_sort(notes.begin(), notes.end(), [](const LineNote& a, const LineNote& b) {
     return a.line != b.line ? a.line < b.line : a.rank < b.rank;
   });
   return notes;
 }
 
-// Lists every damaged line, every QSO that fails, every line whose fields may have shifted and
-// every value a logbook may refuse, in the order of the log, then sums up; writes nothing.
-int CheckLog(const ConvertOptions& options, const CodePage& code_page, ConvertIo& io,
-             Messages& messages) {
-  std::vector<ConversionError> failures;
-  std::vector<ShiftedLine> shifted;
-  std::vector<LogbookNote> refusals;
-  int qsos = 0;
-  std::unique_ptr<LogLineReader> reader;
-  try {
-    reader = OpenLog(options, code_page, io.input_fd);
-    LogQsos source(*reader);
-    DiscardSink nowhere;
-    qsos = ExportAdif(source, CurrentLocaleSettings(), code_page, nowhere, &failures, {},
-                      RecordLayout::kCompact, &refusals);
-    shifted = source.ShiftedLines();
-  } catch (const Error& error) {
-    NoteDamagedLines(options.log, reader.get(), messages);
-    messages.Say(CommandText(error));
-    return 1;
-  }
-  std::size_t shifted_only = 0;
-  for (const LineNote& note : NotesByLine(*reader, failures, shifted, refusals, shifted_only)) {
-    messages.SayAt(options.log, note.line, note.text);
-  }
+// True when none of the first QSOs converts, as for a file that is no QSO log at all.
+bool NoneOfTheFirstConverts(const Findings& found) {
+  constexpr int kFirstQsos = 10;
+  const int first = std::min(found.qsos, kFirstQsos);
+  int failed = 0;
+  for (const ConversionError& failure : found.failures) failed += failure.row() <= first ? 1 : 0;
+  return first > 0 && failed == first;
+}
 
-  std::string more;
-  if (shifted_only > 0) {
-    more += "; " + std::to_string(shifted_only) + (failures.empty() ? "" : " more") +
-            " may have shifted fields";
+// "; 2 more may have shifted fields; 1 holds values that logbooks may refuse": what the summary
+// adds to the count of QSOs that fail.
+Text SummaryRest(const Findings& found) {
+  Text rest;
+  if (const std::size_t shifted = ShiftedOnly(found).size(); shifted > 0) {
+    rest += u"; " + Number(shifted) + (found.failures.empty() ? u"" : u" more") +
+            u" may have shifted fields";
   }
-  if (const std::size_t refused = LinesOfNotes(refusals).size(); refused > 0) {
-    more += "; " + std::to_string(refused) + (refused == 1 ? " holds" : " hold") +
-            " values that logbooks may refuse";
+  if (const std::size_t refused = LinesOfNotes(found.refusals).size(); refused > 0) {
+    rest += u"; " + Number(refused) + Text(Plural(refused, u" holds", u" hold")) +
+            u" values that logbooks may refuse";
   }
-  if (failures.empty()) {
-    io.out << "checked " << QsoCount(static_cast<std::size_t>(qsos)) << ", all convert" << more
-           << '\n'
-           << std::flush;
+  return rest;
+}
+
+// Sums up what --check found, as a result where every QSO converts, else as a failure.
+int SumUp(const Findings& found, Voice& voice) {
+  const Text qsos = QsoCount(static_cast<std::size_t>(found.qsos));
+  if (found.failures.empty()) {
+    voice.Tell(u"checked " + qsos + u", all convert" + SummaryRest(found) + u"\n");
     return 0;
   }
-  std::string summary = std::to_string(failures.size()) + " of " +
-                        QsoCount(static_cast<std::size_t>(qsos)) +
-                        (failures.size() == 1 ? " fails" : " fail") + " to convert" + more;
-  if (NoneOfTheFirstConverts(failures, qsos)) {
-    summary += "; the file does not look like a WSJT-X log";
-  }
-  messages.Say(Utf8ToUtf16(summary));
+  const std::size_t failed = found.failures.size();
+  Text summary = Number(failed) + u" of " + qsos + Text(Plural(failed, u" fails", u" fail")) +
+                 u" to convert" + SummaryRest(found);
+  if (NoneOfTheFirstConverts(found)) summary += u"; the file does not look like a WSJT-X log";
+  voice.Say(summary);
   return 1;
+}
+
+// Lists every damaged line, every QSO that fails, every line whose fields may have shifted and
+// every value a logbook may refuse, in the order of the log, then sums up; writes nothing.
+int CheckLog(const ConvertOptions& options, const CodePage& code_page, const ConvertIo& io,
+             Voice& voice) {
+  std::unique_ptr<LogLineReader> reader;
+  Findings found;
+  try {
+    reader = OpenLog(options, code_page, io.input_fd);
+    found = Check(*reader, code_page);
+  } catch (const Error& error) {
+    NoteDamagedLines(options.log, reader.get(), voice);
+    voice.Say(CommandText(error));
+    return 1;
+  }
+  for (const LineNote& note : NotesByLine(*reader, found)) {
+    voice.Say(At(options.log, note.line) << note.text);
+  }
+  return SumUp(found, voice);
 }
 
 StationFields Station(const ConvertOptions& options) {
@@ -261,7 +265,7 @@ StationFields Station(const ConvertOptions& options) {
 // it failed. Notes the damaged lines, the lines whose fields may have shifted and the QSOs
 // that hold values a logbook may refuse.
 std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& code_page,
-                              int input_fd, ByteSink& sink, Messages& messages) {
+                              int input_fd, ByteSink& sink, Voice& voice) {
   std::unique_ptr<LogLineReader> reader;
   try {
     reader = OpenLog(options, code_page, input_fd);
@@ -270,19 +274,19 @@ std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& cod
     const int qsos =
         ExportAdif(source, CurrentLocaleSettings(), code_page, sink, nullptr, Station(options),
                    options.wsjtx_layout ? RecordLayout::kWsjtx : RecordLayout::kCompact, &refusals);
-    NoteDamagedLines(options.log, reader.get(), messages);
-    NoteShiftedLines(options.log, source.ShiftedLines(), messages);
-    NoteLogbookRefusals(options.log, refusals, messages);
+    NoteDamagedLines(options.log, reader.get(), voice);
+    NoteShiftedLines(options.log, source.ShiftedLines(), voice);
+    NoteLogbookRefusals(options.log, refusals, voice);
     return qsos;
   } catch (const WriteError&) {
-    NoteDamagedLines(options.log, reader.get(), messages);
+    NoteDamagedLines(options.log, reader.get(), voice);
     throw;  // said by the writer, which knows the output's name
   } catch (const ConversionError& error) {
-    NoteDamagedLines(options.log, reader.get(), messages);
-    messages.SayAt(options.log, error);
+    NoteDamagedLines(options.log, reader.get(), voice);
+    voice.Say(At(options.log, error.line()) << error.message());
   } catch (const Error& error) {
-    NoteDamagedLines(options.log, reader.get(), messages);
-    messages.Say(CommandText(error));
+    NoteDamagedLines(options.log, reader.get(), voice);
+    voice.Say(CommandText(error));
   }
   return std::nullopt;
 }
@@ -302,98 +306,107 @@ void RefuseToOverwriteTheLog(const ConvertOptions& options, const ConvertIo& io)
 }
 
 // True, after saying so, when the output that was not named would replace a file.
-bool WouldReplaceUnasked(const ConvertOptions& options, Messages& messages) {
+bool WouldReplaceUnasked(const ConvertOptions& options, Voice& voice) {
   struct stat existing {};
   if (options.output_named || ::lstat(options.output.c_str(), &existing) != 0) return false;
-  messages.Say(
-      Utf8ToUtf16(options.output + " already exists; -o " + options.output + " replaces it"));
+  voice.Say(Message().Name(options.output)
+            << u" already exists; -o " << Message().Name(options.output) << u" replaces it");
   return true;
 }
 
 // Writes the ADIF file: a named file is replaced only once all of it is on disk; standard
 // output gets nothing unless every QSO converts.
 std::optional<int> WriteAdif(const ConvertOptions& options, const CodePage& code_page,
-                             ConvertIo& io, Messages& messages) {
+                             const ConvertIo& io, Voice& voice) {
   try {
     RefuseToOverwriteTheLog(options, io);
     if (options.output == "-") {
       Spool spool;
-      const std::optional<int> qsos = ConvertLog(options, code_page, io.input_fd, spool, messages);
+      const std::optional<int> qsos = ConvertLog(options, code_page, io.input_fd, spool, voice);
       if (!qsos) return std::nullopt;
       DescriptorSink output(io.output_fd);
       spool.CopyTo(output);
       return qsos;
     }
-    if (WouldReplaceUnasked(options, messages)) return std::nullopt;
+    if (WouldReplaceUnasked(options, voice)) return std::nullopt;
     using Existing = AtomicFile::Existing;
     AtomicFile file(options.output, SystemWrite,
                     options.output_named ? Existing::kReplace : Existing::kKeep);
-    const std::optional<int> qsos = ConvertLog(options, code_page, io.input_fd, file, messages);
+    const std::optional<int> qsos = ConvertLog(options, code_page, io.input_fd, file, voice);
     if (qsos) file.Commit();
     return qsos;
   } catch (const WriteError& error) {
-    messages.SayWriteError(ShownOutput(options.output), error);
+    voice.Say(WriteFailure(ShownOutput(options.output), error));
   } catch (const Error& error) {
-    messages.Say(error.message());
+    voice.Say(FailureMessage(error));
   }
   return std::nullopt;
 }
 
 // Flushes what went to standard output; a failure there fails the command (a full disk
 // behind a redirection, a closed pipe).
-int Flushed(ConvertIo& io, int status) {
+int Flushed(const ConvertIo& io, Voice& voice, int status) {
   io.out.flush();
   if (io.out) return status;
   const int error_number = errno;
-  Messages(io.err).SayWriteError(ShownOutput("-"), WriteError(error_number));
+  voice.Say(WriteFailure(ShownOutput("-"), WriteError(error_number)));
   return 1;
 }
 
-}  // namespace
-
-Text CommandMessage(TextView message, TextView where) {
-  return u"tavrin-convert: " + Text(where) + WithFullStop(message);
-}
-
-int RunConvert(const ConvertOptions& options, ConvertIo& io) {
-  Messages messages(io.err);
+// Does what the options ask, after --help and --version, and returns the exit status.
+int RunConvert(const ConvertOptions& options, const ConvertIo& io, Voice& voice) {
   std::optional<CodePage> code_page;
   try {
     code_page = options.code_page.empty() ? CodePage::System() : CodePage(options.code_page);
   } catch (const Error& error) {
-    messages.Say(error.message());
-    io.err << kUsageHint << '\n';
+    voice.SayUsage(FailureMessage(error));
     return 2;
   }
-  if (options.check) return Flushed(io, CheckLog(options, *code_page, io, messages));
-  const std::optional<int> qsos = WriteAdif(options, *code_page, io, messages);
+  if (options.check) return Flushed(io, voice, CheckLog(options, *code_page, io, voice));
+  const std::optional<int> qsos = WriteAdif(options, *code_page, io, voice);
   if (!qsos) return 1;
   // The summary must not mix with ADIF written to standard output.
-  std::ostream& summary = options.output == "-" ? io.err : io.out;
-  summary << "wrote " << QsoCount(static_cast<std::size_t>(*qsos)) << " to "
-          << ShownOutput(options.output) << '\n';
-  return Flushed(io, 0);
+  voice.Tell(Message(u"wrote ") << QsoCount(static_cast<std::size_t>(*qsos)) << u" to "
+                                << ShownOutput(options.output) << u"\n",
+             options.output == "-" ? Voice::Stream::kErr : Voice::Stream::kOut);
+  return Flushed(io, voice, 0);
 }
 
-int ConvertMain(const std::vector<std::string>& args, ConvertIo& io) {
+// The whole command, its usage read.
+int Converted(const std::vector<std::string>& args, const ConvertIo& io, Voice& voice) {
   ConvertOptions options;
   try {
     options = ParseConvertOptions(
         args, DefaultLogPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
   } catch (const UsageError& error) {
-    Messages(io.err).Say(Utf8ToUtf16(error.what()));
-    io.err << kUsageHint << '\n';
+    voice.SayUsage(error.message());
     return 2;
   }
-  if (options.help) {
-    io.out << ConvertUsage();
-    return Flushed(io, 0);
+  if (options.help || options.version) {
+    voice.Tell(Ascii(options.help ? ConvertUsage() : ConvertVersion()));
+    return Flushed(io, voice, 0);
   }
-  if (options.version) {
-    io.out << ConvertVersion();
-    return Flushed(io, 0);
+  return RunConvert(options, io, voice);
+}
+
+}  // namespace
+
+int ConvertMain(const std::vector<std::string>& args, const ConvertIo& io) {
+  try {
+    Voice voice(io.out, io.err, CodePage::System());
+    try {
+      return Converted(args, io, voice);
+    } catch (const Error& error) {
+      voice.Say(FailureMessage(error));
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& error) {
+      voice.Say(Utf8ToUtf16(error.what()));
+    }
+  } catch (const std::bad_alloc&) {
+    Voice::SayOutOfMemory(io.err);
   }
-  return RunConvert(options, io);
+  return 1;
 }
 
 }  // namespace tavrin

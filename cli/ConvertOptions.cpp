@@ -8,13 +8,16 @@
 namespace tavrin {
 namespace {
 
+// What was typed, as a name, and the quote that closes it.
+Message Quoted(std::string_view typed) { return Message().Name(typed) << u"'"; }
+
 // Takes the value of an option that needs one: attached ("-oFILE", "--output=FILE") or the
 // next argument.
 std::string TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view option,
                       const std::string* attached) {
   if (attached != nullptr) return *attached;
   if (i + 1 >= args.size()) {
-    throw UsageError("option '" + std::string(option) + "' needs an argument");
+    throw UsageError(Ascii("option '" + std::string(option) + "' needs an argument"));
   }
   return args[++i];
 }
@@ -54,24 +57,25 @@ bool IsGridSquare(std::string_view grid) {
 
 std::string StationCallsign(const std::string& option, const std::string& value) {
   if (!IsCallSign(value)) {
-    throw UsageError("option '" + option + "' takes a call sign of letters, digits and '/', not '" +
-                     value + "'");
+    throw UsageError(Message(Ascii("option '" + option +
+                                   "' takes a call sign of letters, digits and '/', not '"))
+                     << Quoted(value));
   }
   return value;
 }
 
 std::string MyGridsquare(const std::string& option, const std::string& value) {
   if (!IsGridSquare(value)) {
-    throw UsageError("option '" + option +
-                     "' takes a Maidenhead locator of 2, 4, 6 or 8 characters such as JO31 or "
-                     "JO31hi, not '" +
-                     value + "'");
+    throw UsageError(Message(Ascii("option '" + option +
+                                   "' takes a Maidenhead locator of 2, 4, 6 or 8 characters such "
+                                   "as JO31 or JO31hi, not '"))
+                     << Quoted(value));
   }
   return value;
 }
 
 void SetLog(ConvertOptions& options, const std::string& log, bool& log_seen) {
-  if (log_seen) throw UsageError("more than one log given: '" + log + "'");
+  if (log_seen) throw UsageError(Message(u"more than one log given: '") << Quoted(log));
   options.log = log;
   log_seen = true;
 }
@@ -94,13 +98,13 @@ void ParseLongOption(const std::vector<std::string>& args, std::size_t& i,
     options.my_gridsquare = MyGridsquare(name, TakeValue(args, i, name, attached));
   } else if (name == "--check" || name == "--wsjtx-layout" || name == "--help" ||
              name == "--version") {
-    if (attached != nullptr) throw UsageError("option '" + name + "' takes no argument");
+    if (attached != nullptr) throw UsageError(Ascii("option '" + name + "' takes no argument"));
     if (name == "--check") options.check = true;
     if (name == "--wsjtx-layout") options.wsjtx_layout = true;
     if (name == "--help") options.help = true;
     if (name == "--version") options.version = true;
   } else {
-    throw UsageError("unknown option '" + name + "'");
+    throw UsageError(Message(u"unknown option '") << Quoted(name));
   }
 }
 
@@ -133,7 +137,7 @@ ConvertOptions ParseConvertOptions(const std::vector<std::string>& args,
     } else if (arg == "-V") {
       options.version = true;
     } else {
-      throw UsageError("unknown option '" + arg + "'");
+      throw UsageError(Message(u"unknown option '") << Quoted(arg));
     }
   }
   return options;

@@ -2,11 +2,15 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "Message.h"
 
 namespace tavrin {
 
-// What `tavrin-convert` was asked to do.
+// Kept apart from running them, so that every form of an option is read the same way and the
+// reading is tested without a process.
 struct ConvertOptions {
   std::string log;                       // the log to read; "-" is standard input
   std::string output = "wsjtx_log.adi";  // the ADIF file to write; "-" is standard output
@@ -22,10 +26,17 @@ struct ConvertOptions {
   bool operator==(const ConvertOptions&) const = default;
 };
 
-// The command line asks for something the command does not offer.
+// The command line asks for something the command does not offer. Its message quotes what was
+// typed as names, so that it shows as it was typed.
 class UsageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit UsageError(Message message)
+      : std::runtime_error(message.Utf8()), message_(std::move(message)) {}
+
+  const Message& message() const noexcept { return message_; }
+
+ private:
+  Message message_;
 };
 
 // Where WSJT-X keeps its log: WSJT-X/wsjtx.log in the data home. Null stands for an unset
@@ -36,7 +47,6 @@ std::string DefaultLogPath(const char* xdg_data_home, const char* home);
 ConvertOptions ParseConvertOptions(const std::vector<std::string>& args,
                                    const std::string& default_log);
 
-// The text of --help and of --version.
 std::string ConvertUsage();
 std::string ConvertVersion();
 

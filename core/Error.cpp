@@ -4,8 +4,10 @@
 
 namespace tavrin {
 
-Error::Error(Text message)
-    : std::runtime_error(Utf16ToUtf8(message)), message_(std::move(message)) {}
+Error::Error(Text message, std::optional<NamedFile> file)
+    : std::runtime_error(Utf16ToUtf8(message)),
+      message_(std::move(message)),
+      file_(std::move(file)) {}
 
 ConversionError::ConversionError(Text message, int row, int line)
     : Error(std::move(message)), row_(row), line_(line) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -7,15 +9,25 @@
 
 namespace tavrin {
 
+// The file a message names: where its decoded name stands in the message, and the name's own
+// bytes, which a front end that prints bytes shows in its place, as the user typed it.
+struct NamedFile {
+  std::size_t at = 0;
+  std::size_t size = 0;
+  std::string bytes;
+};
+
 // A failure that carries the message the user is shown.
 class Error : public std::runtime_error {
  public:
-  explicit Error(Text message);
+  explicit Error(Text message, std::optional<NamedFile> file = std::nullopt);
 
   const Text& message() const noexcept { return message_; }
+  const std::optional<NamedFile>& file() const noexcept { return file_; }
 
  private:
   Text message_;
+  std::optional<NamedFile> file_;
 };
 
 // A field that cannot be converted to its ADIF form. `row` is the table row it came from and

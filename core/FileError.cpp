@@ -12,6 +12,13 @@ bool EndsMessage(char16_t unit) {
   return unit <= u' ' || unit == u'.' || (unit >= 0x7F && unit <= 0x9F);
 }
 
+std::string FullPath(const std::filesystem::path& file) {
+  std::error_code failure;
+  std::filesystem::path full = std::filesystem::absolute(file, failure);
+  if (failure) full = file;
+  return full.lexically_normal().native();
+}
+
 }  // namespace
 
 Text SystemErrorText(int error_number) {
@@ -24,15 +31,15 @@ Text SystemErrorText(int error_number) {
   return text;
 }
 
-Text FullPathText(const std::filesystem::path& file) {
-  std::error_code failure;
-  std::filesystem::path full = std::filesystem::absolute(file, failure);
-  if (failure) full = file;
-  return Utf8ToUtf16(full.lexically_normal().native());
+Error NamingFileError(TextView before, const std::filesystem::path& file, TextView after) {
+  std::string bytes = FullPath(file);
+  const Text name = Utf8ToUtf16(bytes);
+  return Error(Text(before) + name + Text(after),
+               NamedFile{before.size(), name.size(), std::move(bytes)});
 }
 
 Error FileError(std::string_view what, const std::filesystem::path& file, int error_number) {
-  return Error(Ascii(what) + u" \"" + FullPathText(file) + u"\". " + SystemErrorText(error_number));
+  return NamingFileError(Ascii(what) + u" \"", file, u"\". " + SystemErrorText(error_number));
 }
 
 }  // namespace tavrin

@@ -12,8 +12,9 @@ namespace tavrin {
 // full stops that may end it.
 Text SystemErrorText(int error_number);
 
-// The file's absolute, lexically normalised path as the user is shown it.
-Text FullPathText(const std::filesystem::path& file);
+// The error `<before><full path><after>`, which knows where the file's name stands; the full
+// path is the file's absolute, lexically normalised path.
+Error NamingFileError(TextView before, const std::filesystem::path& file, TextView after);
 
 // The error `<what> "<full path>". <system description>`, e.g. what = "Cannot open file".
 Error FileError(std::string_view what, const std::filesystem::path& file, int error_number);

@@ -27,9 +27,10 @@ std::optional<FileIdentity> IdentityOfDescriptor(int fd) {
 }
 
 Error OverwritesTheLogError(const std::filesystem::path* output) {
-  const Text what = output == nullptr ? Text(u"Cannot write standard output")
-                                      : u"Cannot create file \"" + FullPathText(*output) + u"\"";
-  return Error(what + u". It is the log being converted, which the ADIF file would overwrite");
+  constexpr char16_t kWhy[] =
+      u". It is the log being converted, which the ADIF file would overwrite";
+  if (output == nullptr) return Error(u"Cannot write standard output" + Text(kWhy));
+  return NamingFileError(u"Cannot create file \"", *output, u"\"" + Text(kWhy));
 }
 
 }  // namespace tavrin

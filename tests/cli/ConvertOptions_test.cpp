@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "Convert.h"
-
 namespace tavrin {
 namespace {
 
@@ -166,27 +164,6 @@ TEST(ConvertOptions, TheDefaultLogIsWhereWsjtxKeepsIt) {
   for (const auto& c : cases) {
     EXPECT_EQ(DefaultLogPath(c.xdg_data_home, c.home), c.expected)
         << (c.xdg_data_home ? c.xdg_data_home : "(unset)");
-  }
-}
-
-TEST(ConvertMessages, EndWithAFullStopAsTheWindowsBoxDoes) {
-  const struct {
-    Text message;
-    Text where;
-    Text expected;
-  } cases[] = {
-      {u"Nothing to convert", u"", u"tavrin-convert: Nothing to convert."},
-      {u"List index out of bounds (0)", u"", u"tavrin-convert: List index out of bounds (0)"},
-      {u"Done.", u"", u"tavrin-convert: Done."},
-      {u"a-", u"", u"tavrin-convert: a-"},   // U+002D stays
-      {u"a/", u"", u"tavrin-convert: a/."},  // U+002F is above the full stop
-      {u"Grüße", u"", u"tavrin-convert: Grüße."},
-      {u"", u"", u"tavrin-convert: "},
-      {u"'24:00' is not a valid time", u"wsjtx.log:17: ",
-       u"tavrin-convert: wsjtx.log:17: '24:00' is not a valid time."},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(CommandMessage(c.message, c.where), c.expected) << Utf16ToUtf8(c.message);
   }
 }
 

@@ -489,17 +489,17 @@ TEST_F(TavrinConvert, WrongUsageExitsWithTwoAndWritesNothing) {
     std::vector<std::string> args;
     std::string first_line;
   } cases[] = {
-      {{"--bogus", "../wsjtx.log"}, "tavrin-convert: unknown option '--bogus'"},
+      {{"--bogus", "../wsjtx.log"}, "tavrin-convert: unknown option '--bogus'."},
       {{"../wsjtx.log", "-o"}, "tavrin-convert: option '-o' needs an argument."},
-      {{"../wsjtx.log", "other.log"}, "tavrin-convert: more than one log given: 'other.log'"},
+      {{"../wsjtx.log", "other.log"}, "tavrin-convert: more than one log given: 'other.log'."},
       {{"--codepage", "no-such-page", "../wsjtx.log"},
        "tavrin-convert: Unknown code page no-such-page."},
       {{"--station-callsign", "DF7CB 1", "../wsjtx.log"},
        "tavrin-convert: option '--station-callsign' takes a call sign of letters, digits and "
-       "'/', not 'DF7CB 1'"},
+       "'/', not 'DF7CB 1'."},
       {{"--check", "--my-gridsquare=JO3", "../wsjtx.log"},
        "tavrin-convert: option '--my-gridsquare' takes a Maidenhead locator of 2, 4, 6 or 8 "
-       "characters such as JO31 or JO31hi, not 'JO3'"},
+       "characters such as JO31 or JO31hi, not 'JO3'."},
   };
   for (const auto& c : cases) {
     const ProcessResult result = Run(c.args);
@@ -508,6 +508,57 @@ TEST_F(TavrinConvert, WrongUsageExitsWithTwoAndWritesNothing) {
     EXPECT_EQ(result.err, c.first_line + "\nTry 'tavrin-convert --help' for more information.\n");
   }
   EXPECT_TRUE(test::FolderNames(work_).empty());
+}
+
+// A file's name prints as its own bytes, as the terminal showed it when it was typed, in every
+// message and whatever the locale; the words around it are in the locale's code page. A locale
+// that is not installed still names its codeset, which the converter takes, so no locale data
+// is needed here.
+TEST_F(TavrinConvert, AFileNamePrintsAsItsOwnBytesUnderEveryLocale) {
+  // A time that is not one, quoted in the message: "2ü:00".
+  const std::string log = std::string(test::kSampleQso) +
+                          "\n2020-08-09,2\xC3\xBC:00,2020-08-09,10:16:45,N0CALL,FN42,14.074000,FT8,"
+                          "-08,-12,50,,\n";
+  const struct {
+    const char* locale;
+    const char* time;  // "2ü:00" in the locale's code page
+  } locales[] = {{"C.UTF-8", "2\xC3\xBC:00"}, {"de_DE.ISO-8859-1", "2\xFC:00"}};
+  // "Grüße" in ISO-8859-1 and in UTF-8.
+  const std::string names[] = {
+      "Gr\xFC\xDF"
+      "e",
+      "Gr\xC3\xBC\xC3\x9F"
+      "e"};
+  test::WriteBytes(root_ / "good.log", kLog);
+  for (const auto& l : locales) {
+    for (const std::string& name : names) {
+      const std::string what = std::string(l.locale) + " " + name;
+      const std::vector<std::string> env = {std::string("LC_ALL=") + l.locale};
+      test::WriteBytes(root_ / (name + ".log"), log);
+      const ProcessResult bad = Run({"--codepage", "utf-8", "../" + name + ".log"}, env);
+      EXPECT_EQ(bad.err,
+                "tavrin-convert: ../" + name + ".log:2: '" + l.time + "' is not a valid time.\n")
+          << what;
+
+      const ProcessResult missing = Run({"../" + name + ".missing"}, env);
+      EXPECT_EQ(missing.err, "tavrin-convert: Cannot open file \"" + root_.path().string() + "/" +
+                                 name + ".missing\". No such file or directory.\n")
+          << what;
+
+      const ProcessResult wrote =
+          Run({"--codepage", "utf-8", "-o", "../" + name + ".adi", "../good.log"}, env);
+      EXPECT_EQ(wrote.out, "wrote 3 QSOs to ../" + name + ".adi\n") << what;
+      EXPECT_EQ(test::ReadBytes(root_ / (name + ".adi")),
+                ExpectedAdif(root_ / "good.log", CodePage("utf-8")))
+          << what;
+
+      const ProcessResult usage = Run({"../good.log", name}, env);
+      EXPECT_EQ(usage.exit_code, 2) << what;
+      EXPECT_EQ(usage.err, "tavrin-convert: more than one log given: '" + name +
+                               "'.\nTry 'tavrin-convert --help' for more information.\n")
+          << what;
+    }
+  }
 }
 
 TEST_F(TavrinConvert, HelpAndVersionGoToStandardOutput) {
