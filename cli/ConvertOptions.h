@@ -9,8 +9,8 @@
 
 namespace tavrin {
 
-// Kept apart from running them, so that every form of an option is read the same way and the
-// reading is tested without a process.
+// What the command line asks for, read apart from doing it, so that every form of an option
+// reads the same and the reading is tested without a process.
 struct ConvertOptions {
   std::string log;                       // the log to read; "-" is standard input
   std::string output = "wsjtx_log.adi";  // the ADIF file to write; "-" is standard output

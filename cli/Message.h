@@ -11,22 +11,26 @@
 
 namespace tavrin {
 
-// A message of the converter's in pieces: its own words, and the names the user gave it (files
-// and the arguments that name them), which keep the bytes they came as. A terminal then shows
-// a name as it showed it when it was typed, whatever the name's encoding and the locale's.
+// What reads as words: Text, a view of it, a literal.
+template <typename T>
+concept Words = std::convertible_to<const T&, TextView>;
+
+// A message of the converter's in pieces: its own words, and names, which are what the user
+// gave it (files, and what was typed on the command line) and keep the bytes they came as. A
+// terminal then shows a name as it showed it when it was typed, whatever the name's encoding
+// and the locale's.
 class Message {
  public:
   // Words, or a name's bytes.
   using Piece = std::variant<Text, std::string>;
 
   // Words, in whatever form, are a message of their own and add to one as they are.
-  template <typename Words>
-  requires std::convertible_to<const Words&, TextView> Message(
-      const Words& words) {  // NOLINT(google-explicit-constructor)
+  template <Words W>
+  Message(const W& words) {  // NOLINT(google-explicit-constructor)
     AddWords(words);
   }
-  template <typename Words>
-  requires std::convertible_to<const Words&, TextView> Message& operator<<(const Words& words) {
+  template <Words W>
+  Message& operator<<(const W& words) {
     return AddWords(words);
   }
 

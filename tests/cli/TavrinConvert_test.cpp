@@ -545,6 +545,13 @@ TEST_F(TavrinConvert, AFileNamePrintsAsItsOwnBytesUnderEveryLocale) {
                                  name + ".missing\". No such file or directory.\n")
           << what;
 
+      const ProcessResult over = Run({"-o", "../" + name + ".log", "../" + name + ".log"}, env);
+      EXPECT_EQ(over.err, "tavrin-convert: Cannot create file \"" + root_.path().string() + "/" +
+                              name +
+                              ".log\". It is the log being converted, which the ADIF file would "
+                              "overwrite.\n")
+          << what;
+
       const ProcessResult wrote =
           Run({"--codepage", "utf-8", "-o", "../" + name + ".adi", "../good.log"}, env);
       EXPECT_EQ(wrote.out, "wrote 3 QSOs to ../" + name + ".adi\n") << what;
