@@ -215,7 +215,7 @@ int CheckLog(const ConvertOptions& options, const CodePage& code_page, ConvertIo
     reader = OpenLog(options, code_page, io.input_fd);
     LogQsos source(*reader);
     DiscardSink nowhere;
-    qsos = ExportAdif(source, CurrentLocaleSettings(), code_page, nowhere, &failures, {},
+    qsos = ExportAdif(source, LocaleSettings::FromEnvironment(), code_page, nowhere, &failures, {},
                       RecordLayout::kCompact, &refusals);
     shifted = source.ShiftedLines();
   } catch (const Error& error) {
@@ -267,9 +267,9 @@ std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& cod
     reader = OpenLog(options, code_page, input_fd);
     LogQsos source(*reader);
     std::vector<LogbookNote> refusals;
-    const int qsos =
-        ExportAdif(source, CurrentLocaleSettings(), code_page, sink, nullptr, Station(options),
-                   options.wsjtx_layout ? RecordLayout::kWsjtx : RecordLayout::kCompact, &refusals);
+    const int qsos = ExportAdif(
+        source, LocaleSettings::FromEnvironment(), code_page, sink, nullptr, Station(options),
+        options.wsjtx_layout ? RecordLayout::kWsjtx : RecordLayout::kCompact, &refusals);
     NoteDamagedLines(options.log, reader.get(), messages);
     NoteShiftedLines(options.log, source.ShiftedLines(), messages);
     NoteLogbookRefusals(options.log, refusals, messages);
