@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   if (!WaitForPaint(counter, before)) return 1;
   const double open_seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
   const long peak = PeakResidentBytes();
-  if (window.Table().RowCount() < 3) {
+  if (window.Table().RowCount() < 2) {
     std::fputs("tavrin-windowbench: the log was not loaded\n", stderr);
     return 1;
   }

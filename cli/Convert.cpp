@@ -147,8 +147,8 @@ Findings Check(LogLineReader& reader, const CodePage& code_page) {
   Findings found;
   LogQsos source(reader);
   DiscardSink nowhere;
-  found.qsos = ExportAdif(source, CurrentLocaleSettings(), code_page, nowhere, &found.failures, {},
-                          RecordLayout::kCompact, &found.refusals);
+  found.qsos = ExportAdif(source, LocaleSettings::FromEnvironment(), code_page, nowhere,
+                          &found.failures, {}, RecordLayout::kCompact, &found.refusals);
   found.shifted = source.ShiftedLines();
   return found;
 }
@@ -271,9 +271,9 @@ std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& cod
     reader = OpenLog(options, code_page, input_fd);
     LogQsos source(*reader);
     std::vector<LogbookNote> refusals;
-    const int qsos =
-        ExportAdif(source, CurrentLocaleSettings(), code_page, sink, nullptr, Station(options),
-                   options.wsjtx_layout ? RecordLayout::kWsjtx : RecordLayout::kCompact, &refusals);
+    const int qsos = ExportAdif(
+        source, LocaleSettings::FromEnvironment(), code_page, sink, nullptr, Station(options),
+        options.wsjtx_layout ? RecordLayout::kWsjtx : RecordLayout::kCompact, &refusals);
     NoteDamagedLines(options.log, reader.get(), voice);
     NoteShiftedLines(options.log, source.ShiftedLines(), voice);
     NoteLogbookRefusals(options.log, refusals, voice);

@@ -112,7 +112,7 @@ std::vector<Text> ExportLines(const QsoTable& table) {
 }
 
 bool HasDataText(const QsoTable& table) {
-  for (int row = 1; row < table.RowCount(); ++row) {
+  for (int row = 0; row < table.RowCount(); ++row) {
     for (int col = 0; col < 13; ++col) {
       if (!table.Cell(col, row).empty()) return true;
     }
@@ -122,7 +122,7 @@ bool HasDataText(const QsoTable& table) {
 
 // Gives every row a valid date and time so that inputs reach the rest of the record.
 void RepairDates(QsoTable& table) {
-  for (int row = 1; row < table.RowCount(); ++row) {
+  for (int row = 0; row < table.RowCount(); ++row) {
     table.SetCell(0, row, u"2020-08-09");
     table.SetCell(1, row, u"10:15:30");
     table.SetCell(2, row, u"2020-08-09");
@@ -133,7 +133,7 @@ void RepairDates(QsoTable& table) {
 // Moves the units of the call, comment and name of every row into the planes of Unicode, a
 // unit's plane chosen by its place and `plane`: plane 0 keeps it, so unpaired surrogates stay.
 void SpreadOverPlanes(QsoTable& table, int plane) {
-  for (int row = 1; row < table.RowCount(); ++row) {
+  for (int row = 0; row < table.RowCount(); ++row) {
     for (const int col : {4, 11, 12}) {
       Text spread;
       const TextView cell = table.Cell(col, row);
@@ -165,7 +165,7 @@ void CheckOutput(const QsoTable& table, const CodePage& page) {
   FUZZ_CHECK(fuzz::StartsWith(text, kHeader));
   std::size_t start = kHeader.size();
   CodePageEncoder encoder(page);
-  for (int row = 1; row < table.RowCount(); ++row) {
+  for (int row = 0; row < table.RowCount(); ++row) {
     const std::size_t end = text.find(u"\r\n", start);
     FUZZ_CHECK(end != Text::npos);
     const auto fields = test::ReadAdiRecordLine(TextView(text).substr(start, end - start));
@@ -245,8 +245,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(error.message() == u"List index out of bounds (0)");
     return 0;
   }
-  FUZZ_CHECK(table.RowCount() >= 2 && table.ColCount() >= 13);
-  FUZZ_CHECK(static_cast<std::size_t>(table.RowCount() - 1) <= log_lines);
+  FUZZ_CHECK(table.RowCount() >= 1 && table.ColCount() >= 13);
+  FUZZ_CHECK(static_cast<std::size_t>(table.RowCount()) <= log_lines);
   if (!HasDataText(table)) {
     try {
       test::AdifOf(table);
@@ -266,15 +266,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!HasDataText(table));
     return 0;
   } catch (const ConversionError& error) {
-    FUZZ_CHECK(error.row() >= 1 && error.row() < table.RowCount());
+    FUZZ_CHECK(error.row() >= 1 && error.row() <= table.RowCount());
     FUZZ_CHECK(!repair);
     return 0;
   }
-  FUZZ_CHECK(lines.size() == static_cast<std::size_t>(table.RowCount() + 1));
+  FUZZ_CHECK(lines.size() == static_cast<std::size_t>(table.RowCount() + 2));
   FUZZ_CHECK(lines[0] == u"WSJT-X ADIF Export");
   FUZZ_CHECK(lines[1] == u"<eoh>");
-  for (int row = 1; row < table.RowCount(); ++row) {
-    CheckRecord(lines[static_cast<std::size_t>(row + 1)], table, row);
+  for (int row = 0; row < table.RowCount(); ++row) {
+    CheckRecord(lines[static_cast<std::size_t>(row + 2)], table, row);
   }
   CheckEncoding(lines, page);
   CheckOutput(table, output_page);

@@ -29,7 +29,6 @@
 #include "Toolbar.h"
 #include "UserDialogs.h"
 #include "XdgHome.h"
-#include "convert/LocaleSettings.h"
 #include "read/DamageNotes.h"
 #include "read/LoadLog.h"
 #include "read/TableQsos.h"
@@ -76,8 +75,12 @@ class BusyCursor {
 
 }  // namespace
 
-MainWindow::MainWindow(UserDialogs& dialogs, CodePage codePage, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), code_page_(std::move(codePage)) {
+MainWindow::MainWindow(UserDialogs& dialogs, CodePage codePage, LocaleSettings locale,
+                       QWidget* parent)
+    : QMainWindow(parent),
+      dialogs_(dialogs),
+      code_page_(std::move(codePage)),
+      locale_(std::move(locale)) {
   CreateParts();
   FormCreate();
 }
@@ -172,12 +175,7 @@ void MainWindow::SetUpGrid() {
   grid.setShowGrid(true);
   grid.setFocusPolicy(Qt::ClickFocus);
   grid.setTabKeyNavigation(false);
-  connect(model_, &QAbstractItemModel::modelReset, this, &MainWindow::ShowTitleRow);
-  ShowTitleRow();
 }
-
-// The header stands for row 0 only while that row is the fixed title row.
-void MainWindow::ShowTitleRow() { grid_->horizontalHeader()->setVisible(model_->HasTitleRow()); }
 
 void MainWindow::FormCreate() {
   placement_keeper_->SetIniFileName(
@@ -226,12 +224,12 @@ void MainWindow::btnSaveClick() {
   try {
     const BusyCursor busy;
     TableQsos qsos(table_);
-    ExportAdif(qsos, CurrentLocaleSettings(), code_page_, adif);
+    ExportAdif(qsos, locale_, code_page_, adif);
   } catch (const NothingToConvertError&) {
     dialogs_.ShowMessage(this, NothingToConvertBox());
     return;
   } catch (const ConversionError& failure) {
-    SelectTableRow(failure.row());
+    SelectQso(failure.row());
     throw;
   }
   adif_dialog_->SetStartFolder(StartFolder(StartFolderEnvironment::FromProcess()));
@@ -244,16 +242,17 @@ void MainWindow::btnSaveClick() {
   file.Commit();
 }
 
-void MainWindow::SelectTableRow(int tableRow) {
-  const int row = model_->ModelRow(tableRow);
-  if (row < 0) return;
+// `number` counts the QSOs from 1, as the conversion does.
+void MainWindow::SelectQso(int number) {
+  const int row = number - 1;
+  if (row < 0 || row >= table_.RowCount()) return;
   grid_->selectRow(row);
   grid_->scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtCenter);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
   // The conversions read the regional settings; take them afresh when the system changes them.
-  if (event->type() == QEvent::LocaleChange) ReloadLocaleSettings();
+  if (event->type() == QEvent::LocaleChange) locale_ = LocaleSettings::FromEnvironment();
   QMainWindow::changeEvent(event);
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "FileIdentity.h"
+#include "convert/LocaleSettings.h"
 #include "read/QsoTable.h"
 #include "text/CodePage.h"
 
@@ -34,10 +35,14 @@ class MainWindow : public QMainWindow {
   // already carry, kept whatever the class is called.
   static constexpr char16_t kPlacementSection[] = u"TForm1";
 
-  MainWindow(UserDialogs& dialogs, CodePage codePage, QWidget* parent = nullptr);
+  // Save converts with `locale` until the system announces a change of the regional settings,
+  // and from then on with the settings the environment names.
+  MainWindow(UserDialogs& dialogs, CodePage codePage,
+             LocaleSettings locale = LocaleSettings::FromEnvironment(), QWidget* parent = nullptr);
   ~MainWindow() override;
 
   const QsoTable& Table() const { return table_; }
+  const LocaleSettings& Locale() const { return locale_; }
   QsoTableModel& Model() const { return *model_; }
 
   // Reads a log into the table, as the Open command does with the name its dialog returns.
@@ -61,8 +66,7 @@ class MainWindow : public QMainWindow {
  private:
   void CreateParts();
   void SetUpGrid();
-  void ShowTitleRow();
-  void SelectTableRow(int tableRow);
+  void SelectQso(int number);
 
   Toolbar* toolbar_;
   QToolButton* open_button_;
@@ -74,6 +78,7 @@ class MainWindow : public QMainWindow {
 
   UserDialogs& dialogs_;
   CodePage code_page_;
+  LocaleSettings locale_;
   QsoTable table_;
   QsoTableModel* model_;
   // The file the table was read from, which Save never replaces.

@@ -1,5 +1,7 @@
 #include "QsoTableModel.h"
 
+#include <algorithm>
+
 #include "NumberCell.h"
 #include "QtText.h"
 
@@ -9,20 +11,25 @@ QsoTableModel::QsoTableModel(const QsoTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table) {}
 
 int QsoTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : table_.RowCount() - table_.FixedRows();
+  return parent.isValid() ? 0 : std::max(table_.RowCount(), 1);
 }
 
 int QsoTableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : table_.ColCount();
 }
 
+TextView QsoTableModel::CellAt(const QModelIndex& index) const {
+  if (index.row() >= table_.RowCount()) return {};  // the blank row of a table without QSOs
+  return table_.Cell(index.column(), index.row());
+}
+
 QVariant QsoTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return ToQString(table_.Cell(index.column(), TableRow(index.row())));
+      return ToQString(CellAt(index));
     case Qt::TextAlignmentRole: {
-      const bool number = IsNumberCell(table_.Cell(index.column(), TableRow(index.row())));
+      const bool number = IsNumberCell(CellAt(index));
       return static_cast<int>(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignHCenter));
     }
     default:
@@ -31,10 +38,13 @@ QVariant QsoTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant QsoTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || !HasTitleRow() || section < 0) return {};
+  if (orientation != Qt::Horizontal || section < 0) return {};
   switch (role) {
-    case Qt::DisplayRole:
-      return ToQString(table_.Cell(section, 0));
+    case Qt::DisplayRole: {
+      const std::vector<Text>& titles = QsoTable::ColumnTitles();
+      const auto title = static_cast<std::size_t>(section);
+      return title < titles.size() ? ToQString(titles[title]) : QString();
+    }
     case Qt::TextAlignmentRole:
       return static_cast<int>(Qt::AlignCenter);
     default:
@@ -45,11 +55,6 @@ QVariant QsoTableModel::headerData(int section, Qt::Orientation orientation, int
 Qt::ItemFlags QsoTableModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-}
-
-int QsoTableModel::ModelRow(int tableRow) const {
-  const int row = tableRow - table_.FixedRows();
-  return row >= 0 && row < rowCount() ? row : -1;
 }
 
 QsoTableModel::Change::Change(QsoTableModel& model) : model_(model) { model_.beginResetModel(); }

@@ -6,9 +6,9 @@
 
 namespace tavrin::ui {
 
-// The grid's view of the QsoTable, read in place. While FixedRows is 1, table row 0 is the
-// title row and shows as the horizontal header; the model's rows are the table rows after it.
-// Once FixedRows is 0, row 0 is an ordinary row and there is no header text.
+// The grid's view of the QsoTable, read in place: one row for each QSO and the column titles as
+// the horizontal header. A table without a QSO shows one empty row, so that the grid looks the
+// same before the first log as it always has: titles over one blank line.
 class QsoTableModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -21,12 +21,6 @@ class QsoTableModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-  bool HasTitleRow() const { return table_.FixedRows() > 0; }
-
-  // The table row shown at a model row, and back; -1 when the table row is not shown.
-  int TableRow(int modelRow) const { return modelRow + table_.FixedRows(); }
-  int ModelRow(int tableRow) const;
 
   // Bracket every change of the table, so that views read it afresh. A guard keeps the
   // brackets paired when the change fails.
@@ -42,6 +36,8 @@ class QsoTableModel : public QAbstractTableModel {
   };
 
  private:
+  TextView CellAt(const QModelIndex& index) const;
+
   const QsoTable& table_;
 };
 

@@ -4,8 +4,9 @@
 
 namespace tavrin::ui {
 
-// The grid's fixed title row: bold texts on a light-to-dark blue gradient, 22 pixels high,
-// columns of fixed width that the user can neither resize, move nor click to sort.
+// The grid's title row, which shows the model's header: bold texts on a light-to-dark blue
+// gradient, 22 pixels high, columns of fixed width that the user can neither resize, move nor
+// click to sort.
 class TitleHeader : public QHeaderView {
   Q_OBJECT
 

@@ -9,7 +9,6 @@
 #include "QtTranslations.h"
 #include "TavrinApplication.h"
 #include "VisualStyle.h"
-#include "convert/LocaleSettings.h"
 #include "text/CodePage.h"
 
 using namespace tavrin::ui;
@@ -36,7 +35,6 @@ int main(int argc, char** argv) {
   char* qt_argv[] = {argv[0] != nullptr ? argv[0] : fallback_name, nullptr};
   TavrinApplication application(qt_argc, qt_argv);
   const auto qt_translations = InstallQtTranslations();
-  tavrin::CurrentLocaleSettings();
 
   ApplyStartupStyle(application, application.Dialogs(), kLavenderClassico);
 

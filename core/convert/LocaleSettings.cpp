@@ -137,21 +137,4 @@ LocaleSettings LocaleSettings::FromEnvironment() {
   return settings;
 }
 
-namespace {
-
-LocaleSettings& ProcessLocaleSettings() {
-  static LocaleSettings settings = LocaleSettings::FromEnvironment();
-  return settings;
-}
-
-}  // namespace
-
-const LocaleSettings& CurrentLocaleSettings() { return ProcessLocaleSettings(); }
-
-void ReloadLocaleSettings() { ProcessLocaleSettings() = LocaleSettings::FromEnvironment(); }
-
-void SetCurrentLocaleSettings(const LocaleSettings& settings) {
-  ProcessLocaleSettings() = settings;
-}
-
 }  // namespace tavrin

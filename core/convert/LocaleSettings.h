@@ -7,7 +7,10 @@
 
 namespace tavrin {
 
-// The four values of the user's regional settings that the field conversions read.
+// The four values of the user's regional settings that the field conversions read. Whoever
+// converts reads them and passes them on, so that a conversion uses one set of settings from its
+// first QSO to its last and no state of the process ties the window, the converter and the
+// tests together.
 struct LocaleSettings {
   char16_t decimal_separator = u'.';
   char16_t time_separator = u':';
@@ -20,13 +23,6 @@ struct LocaleSettings {
 
   bool operator==(const LocaleSettings&) const = default;
 };
-
-// The process-wide settings: read from the environment at first use, replaced by Reload()
-// when the system announces a change. Only the GUI thread (or the one thread of the
-// command-line converter) touches them.
-const LocaleSettings& CurrentLocaleSettings();
-void ReloadLocaleSettings();
-void SetCurrentLocaleSettings(const LocaleSettings& settings);
 
 // The literal text between the hour and the minute directives of a strftime time format
 // (T_FMT), after expanding %T, %R and %r (the latter into `ampm_format`, T_FMT_AMPM).

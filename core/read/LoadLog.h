@@ -8,10 +8,8 @@
 
 namespace tavrin {
 
-// Fills the table from a log: the QSOs go to data rows 1, 2, ... in order, each row
-// remembering its line, and ColCount becomes the largest number of fields, at least 13. The
-// data rows of an earlier load go. Throws Error, "List index out of bounds (0)" when no line
-// gives a field; a failed load leaves the table untouched.
+// Replaces the table by the QSOs of a log, one row each in order. Throws Error, "List index out
+// of bounds (0)" when no line gives a field; a failed load leaves the table untouched.
 void LoadLog(LogLineReader& reader, QsoTable& table);
 
 // Reads a log file into the table; files without a byte-order mark are decoded in

@@ -1,10 +1,23 @@
 #include "read/QsoTable.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "read/HugePages.h"
 
 namespace tavrin {
+namespace {
+
+// Room for `more` elements, growing as appending would, so that rewrites one after another
+// cost no copy each.
+template <typename Buffer>
+void ReserveGrowing(Buffer& buffer, std::size_t more) {
+  const std::size_t needed = buffer.size() + more;
+  if (needed > buffer.capacity()) buffer.reserve(std::max(needed, 2 * buffer.capacity()));
+}
+
+}  // namespace
 
 const std::vector<Text>& QsoTable::ColumnTitles() {
   static const std::vector<Text> titles = {
@@ -14,59 +27,51 @@ const std::vector<Text>& QsoTable::ColumnTitles() {
   return titles;
 }
 
-QsoTable::QsoTable() : row_count_(2), col_count_(13), fixed_rows_(1) {
-  const auto& titles = ColumnTitles();
-  for (std::size_t col = 0; col < titles.size(); ++col) {
-    SetCell(static_cast<int>(col), 0, titles[col]);
+void QsoTable::AddRow(std::span<const TextView> fields, int line) {
+  const std::size_t cells_before = ends_.size();
+  const std::size_t units_before = text_.size();
+  Row& row = rows_.emplace_back();
+  row.source_line = static_cast<std::uint32_t>(std::max(line, 0));
+  // Empty fields at the end read as empty without taking room.
+  std::size_t held = fields.size();
+  while (held > 0 && fields[held - 1].empty()) --held;
+  try {
+    for (const TextView field : fields.first(held)) AppendCell(row, field);
+  } catch (...) {  // out of memory half-way: the table stays as it was
+    rows_.pop_back();
+    ends_.resize(cells_before);
+    text_.resize(units_before);
+    throw;
   }
+  col_count_ = std::max(col_count_, static_cast<int>(fields.size()));
 }
 
-void QsoTable::SetRowCount(int count) {
-  if (count == row_count_) return;
-  count = std::max(count, 1);
-  if (count <= fixed_rows_) fixed_rows_ = count - 1;
-  row_count_ = count;
-}
-
-void QsoTable::SetColCount(int count) { col_count_ = std::max(count, 1); }
-
-const QsoTable::Row* QsoTable::FindRow(int row) const {
-  if (row < 0) return nullptr;
-  const auto index = static_cast<std::size_t>(row);
-  if (index < rows_.size() && rows_[index].index == row) return &rows_[index];
-  if (rows_.empty() || rows_.back().index < row) return nullptr;
-  const auto found = std::lower_bound(rows_.begin(), rows_.end(), row,
-                                      [](const Row& r, int wanted) { return r.index < wanted; });
-  return found != rows_.end() && found->index == row ? &*found : nullptr;
-}
-
-QsoTable::Row* QsoTable::FindRow(int row) {
-  return const_cast<Row*>(static_cast<const QsoTable*>(this)->FindRow(row));
-}
-
-QsoTable::Row& QsoTable::RowAt(int row) {
-  if (Row* found = FindRow(row)) return *found;
-  Row added;
-  added.index = row;
-  if (rows_.empty() || rows_.back().index < row) return rows_.emplace_back(added);  // loading
-  const auto place = std::lower_bound(rows_.begin(), rows_.end(), row,
-                                      [](const Row& r, int wanted) { return r.index < wanted; });
-  return *rows_.insert(place, added);
+void QsoTable::CheckInside(int col, int row) const {
+  if (col >= 0 && col < col_count_ && row >= 0 && row < RowCount()) return;
+  throw std::out_of_range("cell (" + std::to_string(col) + ", " + std::to_string(row) +
+                          ") is outside the QSO table of " + std::to_string(col_count_) +
+                          " columns and " + std::to_string(RowCount()) + " rows");
 }
 
 TextView QsoTable::Cell(int col, int row) const {
-  const Row* r = FindRow(row);
-  if (r == nullptr || col < 0 || static_cast<std::uint32_t>(col) >= r->cell_count) return {};
-  const std::size_t cell = r->first_end + static_cast<std::size_t>(col);
+  CheckInside(col, row);
+  const Row& r = rows_[static_cast<std::size_t>(row)];
+  if (static_cast<std::uint32_t>(col) >= r.cell_count) return {};
+  const std::size_t cell = r.first_end + static_cast<std::size_t>(col);
   const std::uint32_t begin = col == 0 ? 0 : ends_[cell - 1];
   // An index into text_, so within its size_t also where that is 32 bits wide.
-  return TextView(text_).substr(static_cast<std::size_t>(r->text_begin + begin),
+  return TextView(text_).substr(static_cast<std::size_t>(r.text_begin + begin),
                                 ends_[cell] - begin);
 }
 
-int QsoTable::StoredCells(int row) const {
-  const Row* r = FindRow(row);
-  return r == nullptr ? 0 : static_cast<int>(r->cell_count);
+int QsoTable::CellCount(int row) const {
+  CheckInside(0, row);
+  return static_cast<int>(rows_[static_cast<std::size_t>(row)].cell_count);
+}
+
+int QsoTable::SourceLine(int row) const {
+  CheckInside(0, row);
+  return static_cast<int>(rows_[static_cast<std::size_t>(row)].source_line);
 }
 
 bool QsoTable::IsLastStored(const Row& row) const {
@@ -85,48 +90,34 @@ void QsoTable::AppendCell(Row& row, TextView text) {
 }
 
 // Copies the row to the end of the buffers with one cell changed. The old copy stays as
-// unused space until the data rows are cleared; loading never takes this path.
-void QsoTable::RewriteRow(Row& row, int col, TextView text) {
-  const int row_index = row.index;
+// unused space until the table is replaced; loading never takes this path.
+void QsoTable::RewriteRow(int row, int col, TextView text) {
+  Row& r = rows_[static_cast<std::size_t>(row)];
   std::vector<Text> cells;
-  const int count = std::max(static_cast<int>(row.cell_count), col + 1);
+  const int count = std::max(static_cast<int>(r.cell_count), col + 1);
   cells.reserve(static_cast<std::size_t>(count));
+  std::size_t units = 0;
   for (int c = 0; c < count; ++c) {
-    cells.emplace_back(c == col ? text : Cell(c, row_index));
+    units += cells.emplace_back(c == col ? text : Cell(c, row)).size();
   }
-  while (!cells.empty() && cells.back().empty()) cells.pop_back();
-  row.cell_count = 0;
-  for (const Text& cell : cells) AppendCell(row, cell);
+  // Room first, so that the row is never left half rewritten.
+  ReserveGrowing(text_, units);
+  ReserveGrowing(ends_, cells.size());
+  r.cell_count = 0;
+  for (const Text& cell : cells) AppendCell(r, cell);
 }
 
 void QsoTable::SetCell(int col, int row, TextView text) {
-  if (col < 0 || row < 0) return;
+  CheckInside(col, row);
+  Row& r = rows_[static_cast<std::size_t>(row)];
   const auto ucol = static_cast<std::uint32_t>(col);
-  if (text.empty()) {
-    const Row* stored = FindRow(row);
-    if (stored == nullptr || ucol >= stored->cell_count) return;  // nothing to clear
-  }
-  Row& r = RowAt(row);
-  if (ucol == r.cell_count && (r.cell_count == 0 || IsLastStored(r))) {
-    AppendCell(r, text);
-    return;
-  }
-  if (ucol > r.cell_count && (r.cell_count == 0 || IsLastStored(r))) {
+  if (ucol >= r.cell_count && text.empty()) return;  // it reads as empty already
+  if (ucol >= r.cell_count && (r.cell_count == 0 || IsLastStored(r))) {
     while (r.cell_count < ucol) AppendCell(r, {});
     AppendCell(r, text);
     return;
   }
-  RewriteRow(r, col, text);
-}
-
-int QsoTable::SourceLine(int row) const {
-  const Row* r = FindRow(row);
-  return r == nullptr ? 0 : static_cast<int>(r->source_line);
-}
-
-void QsoTable::SetSourceLine(int row, int line) {
-  if (row < 0 || (line <= 0 && FindRow(row) == nullptr)) return;
-  RowAt(row).source_line = static_cast<std::uint32_t>(std::max(line, 0));
+  RewriteRow(row, col, text);
 }
 
 void QsoTable::Reserve(int rows, std::size_t units, std::size_t cells) {

@@ -1,67 +1,58 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "text/Text.h"
 
 namespace tavrin {
 
-// The one store of QSO data: a table of text cells whose row 0 holds the column titles and
-// whose rows 1 to RowCount() - 1 hold one QSO each. Cells can be read and written at any
-// non-negative column and row, whatever the counts say, and changing a count never erases a
-// cell. Cell texts live in one shared buffer, so a million rows cost no heap block per cell.
+// The QSOs the window shows: one row each, in the order of the log, a row holding the fields
+// its line gave and remembering that line. The table is as wide as its widest row and never
+// narrower than the thirteen named columns. It grows by whole rows only, so every cell inside
+// it can be read and replaced and none can be written outside it. Cell texts live in one
+// shared buffer, so a million rows cost no heap block per cell.
 class QsoTable {
  public:
-  // The titles of row 0, DATE_ON to NAME and then the fields newer WSJT-X versions add.
+  // The columns' titles, DATE_ON to NAME and then the fields newer WSJT-X versions add.
   static const std::vector<Text>& ColumnTitles();
 
-  QsoTable();
-
-  int RowCount() const noexcept { return row_count_; }
+  int RowCount() const noexcept { return static_cast<int>(rows_.size()); }
   int ColCount() const noexcept { return col_count_; }
-  int FixedRows() const noexcept { return fixed_rows_; }
 
-  // Counts below 1 are taken as 1; a row count that reaches FixedRows() lowers it for good.
-  void SetRowCount(int count);
-  void SetColCount(int count);
+  // Adds a row after the last, holding `fields`; `line` is the 1-based line of the log it came
+  // from, 0 when unknown.
+  void AddRow(std::span<const TextView> fields, int line = 0);
 
-  // A cell never written reads as the empty text. The view stays valid until the next write.
+  // A column the row's line did not reach reads as the empty text. The view stays valid until
+  // the next change. Throws std::out_of_range outside the table.
   TextView Cell(int col, int row) const;
+  // Throws std::out_of_range outside the table, which is left as it was.
   void SetCell(int col, int row, TextView text);
 
-  // The number of cells stored for `row`: one past its last written column, or less when
-  // trailing cells were written empty.
-  int StoredCells(int row) const;
-
-  // The 1-based line of the log file that a data row came from; 0 when unknown.
+  // The number of cells the row stores; every cell after them reads as empty. A row added
+  // stores none after its last field that holds text.
+  int CellCount(int row) const;
   int SourceLine(int row) const;
-  void SetSourceLine(int row, int line);
 
   // Reserves room for `rows` rows holding `cells` cells and `units` code units of text in all.
   void Reserve(int rows, std::size_t units, std::size_t cells = 0);
 
  private:
-  // Rows are kept in order of their index; rows written one after another sit at their own
-  // index in rows_, and a row written far ahead costs one entry, not the rows before it.
   struct Row {
     std::uint64_t text_begin = 0;  // where the row's text starts in text_
     std::uint32_t first_end = 0;   // where the row's cell ends start in ends_
     std::uint32_t cell_count = 0;
     std::uint32_t source_line = 0;
-    std::int32_t index = 0;  // the row's number in the table
   };
 
-  Row* FindRow(int row);
-  const Row* FindRow(int row) const;
-  Row& RowAt(int row);
+  void CheckInside(int col, int row) const;
   bool IsLastStored(const Row& row) const;
   void AppendCell(Row& row, TextView text);
-  void RewriteRow(Row& row, int col, TextView text);
+  void RewriteRow(int row, int col, TextView text);
 
-  int row_count_;
-  int col_count_;
-  int fixed_rows_;
+  int col_count_ = 13;
   std::vector<Row> rows_;
   std::vector<std::uint32_t> ends_;  // per cell: its end, counted from the row's text_begin
   Text text_;

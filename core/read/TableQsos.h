@@ -5,7 +5,7 @@
 
 namespace tavrin {
 
-// The data rows of a table, as the window holds them.
+// The QSOs of the table the window shows.
 class TableQsos : public QsoSource {
  public:
   explicit TableQsos(const QsoTable& table) : table_(table) {}

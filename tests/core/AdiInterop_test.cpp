@@ -178,7 +178,7 @@ std::vector<AdiRecord> ConvertLog(const fs::path& log, const StationFields& stat
   const std::string bytes = test::AdifOf(table, CodePage("utf-8"), LocaleSettings(), station);
   auto records = test::ReadAdi(Utf8ToUtf16(std::string_view(bytes).substr(kUtf8Mark.size())));
   EXPECT_TRUE(records.has_value());
-  EXPECT_EQ(records->size(), static_cast<std::size_t>(table.RowCount() - 1));
+  EXPECT_EQ(records->size(), static_cast<std::size_t>(table.RowCount()));
   return records.value_or(std::vector<AdiRecord>{});
 }
 

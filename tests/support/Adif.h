@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,7 @@ class StringSink : public ByteSink {
   std::string bytes_;
 };
 
-// The ADIF file of a table's data rows, as Save writes it. Throws as ExportAdif does.
+// The ADIF file of a table's QSOs, as Save writes it. Throws as ExportAdif does.
 inline std::string AdifOf(const QsoTable& table, const CodePage& code_page = CodePage("utf-8"),
                           const LocaleSettings& locale = LocaleSettings(),
                           const StationFields& station = {},
@@ -36,24 +37,23 @@ inline std::string AdifOf(const QsoTable& table, const CodePage& code_page = Cod
   return sink.bytes();
 }
 
-// A table whose data rows hold `rows`, row 1 the first; the cells are set directly, without a
-// log.
+// A table of one row for each of `rows`, without a log.
 inline QsoTable TableOfRows(const std::vector<std::vector<Text>>& rows) {
   QsoTable table;
-  table.SetRowCount(static_cast<int>(rows.size()) + 1);
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (std::size_t c = 0; c < rows[r].size(); ++c) {
-      table.SetCell(static_cast<int>(c), static_cast<int>(r) + 1, rows[r][c]);
-    }
+  for (const std::vector<Text>& row : rows) {
+    table.AddRow(std::vector<TextView>(row.begin(), row.end()));
   }
   return table;
 }
 
-// The cells of a table's data row.
-inline QsoCells CellsOf(const QsoTable& table, int row) {
+// The cells of a table's QSO `number` as Save reads them; QSOs, and so the data rows of these
+// helpers, count from 1 as the conversion counts them.
+inline QsoCells CellsOf(const QsoTable& table, int number) {
+  TableQsos qsos(table);
   QsoCells cells;
-  for (std::size_t col = 0; col < cells.size(); ++col) {
-    cells[col] = table.Cell(static_cast<int>(col), row);
+  int line = 0;
+  for (int n = 0; n < number; ++n) {
+    if (!qsos.Next(cells, line)) throw std::out_of_range("no QSO " + std::to_string(number));
   }
   return cells;
 }

@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "Error.h"
 #include "FakeUserDialogs.h"
@@ -146,25 +147,28 @@ class MainWindowTest : public QObject {
     QVERIFY(Near(titles.pixelColor(x, titles.height() - 3), QColor(0x7D, 0xA5, 0xE0)));
   }
 
-  // The title row is the grid's header while row 0 is fixed; once RowCount has been 1, row 0
-  // is an ordinary row and the header stays hidden. (The counts the grid shows follow the
-  // model, whose own test goes through them.)
-  void TheHeaderShowsTheTitleRowWhileItIsFixed() {
+  // The titles are the grid's header whatever the table holds; the grid's rows are the QSOs,
+  // the first QSO at the top. (The counts the grid shows follow the model, whose own test goes
+  // through them.)
+  void TheHeaderShowsTheTitlesAndTheRowsTheQsos() {
     MainWindow& window = *window_;
     const QTableView& grid = Grid(window);
-    window.ChangeTable([](QsoTable& table) {
-      table.SetRowCount(6);
-      table.SetColCount(17);
+    const std::vector<TextView> satellite = {u"2026-11-28", u"",    u"", u"", u"DL1XYZ", u"",
+                                             u"",           u"",    u"", u"", u"",       u"",
+                                             u"",           u"SAT", u"", u"", u"435.1"};
+    window.ChangeTable([&](QsoTable& table) {
+      for (int qso = 0; qso < 6; ++qso) table.AddRow(satellite, qso + 1);
     });
     QVERIFY(grid.horizontalHeader()->isVisibleTo(&window));
     QCOMPARE(grid.model()->columnCount(), 17);
+    QCOMPARE(grid.model()->rowCount(), 6);
+    QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("2026-11-28"));
+    QCOMPARE(grid.model()->headerData(16, Qt::Horizontal).toString(), QStringLiteral("FREQ_RX"));
 
-    window.ChangeTable([](QsoTable& table) { table.SetRowCount(1); });
-    QVERIFY(!grid.horizontalHeader()->isVisibleTo(&window));
-    QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("DATE_ON"));
-
-    window.ChangeTable([](QsoTable& table) { table.SetRowCount(6); });
-    QVERIFY(!grid.horizontalHeader()->isVisibleTo(&window));
+    window.ChangeTable([](QsoTable& table) { table = QsoTable(); });
+    QVERIFY(grid.horizontalHeader()->isVisibleTo(&window));
+    QCOMPARE(grid.model()->rowCount(), 1);
+    QCOMPARE(grid.model()->index(0, 0).data().toString(), QString());
   }
 
   void OpenReadsTheChosenLog() {
@@ -172,7 +176,7 @@ class MainWindowTest : public QObject {
     dialogs_->answers = {kFixtureLog};
     window.btnOpenClick();
 
-    QCOMPARE(window.Table().RowCount(), kFixtureQsos + 1);
+    QCOMPARE(window.Table().RowCount(), kFixtureQsos);
     QCOMPARE(Grid(window).model()->rowCount(), kFixtureQsos);
     QCOMPARE(Grid(window).model()->index(0, 4).data().toString(), QStringLiteral("DL1XYZ"));
     QCOMPARE(Grid(window).model()->index(kFixtureQsos - 1, 7).data().toString(),
@@ -214,7 +218,7 @@ class MainWindowTest : public QObject {
     window.btnOpenClick();
 
     QCOMPARE(resets.count(), 0);
-    QCOMPARE(window.Table().RowCount(), kFixtureQsos + 1);
+    QCOMPARE(window.Table().RowCount(), kFixtureQsos);
     QCOMPARE(LogDialog(window).FileName(), kFixtureLog);
     // The second dialog presets the name the first returned.
     QCOMPARE(dialogs_->file_dialogs.at(1).file_name, kFixtureLog);
@@ -228,7 +232,7 @@ class MainWindowTest : public QObject {
     const QString message =
         QString::fromStdString(tavrin::test::MessageOf([&] { window.btnOpenClick(); }));
     QVERIFY2(message.startsWith("Cannot open file \"" + missing + "\". "), qPrintable(message));
-    QCOMPARE(window.Table().RowCount(), kFixtureQsos + 1);
+    QCOMPARE(window.Table().RowCount(), kFixtureQsos);
     QCOMPARE(Grid(window).model()->rowCount(), kFixtureQsos);
     QCOMPARE(LogDialog(window).FileName(), missing);
   }
@@ -250,7 +254,7 @@ class MainWindowTest : public QObject {
     QVERIFY2(box.text.startsWith("Cannot open file \"" + missing + "\". "), qPrintable(box.text));
     QVERIFY2(box.text.endsWith("directory."), qPrintable(box.text));
     QVERIFY(!box.text.endsWith(".."));
-    QCOMPARE(window.Table().RowCount(), 2);
+    QCOMPARE(window.Table().RowCount(), 0);
   }
 
   void SaveWritesTheAdifFileAndRemembersItsName() {
@@ -328,7 +332,8 @@ class MainWindowTest : public QObject {
     const QTableView& grid = Grid(window);
     const QModelIndexList selected = grid.selectionModel()->selectedRows();
     QCOMPARE(selected.size(), 1);
-    QCOMPARE(window.Model().TableRow(selected[0].row()), 45);
+    QCOMPARE(selected[0].row(), 44);
+    QCOMPARE(grid.model()->index(44, 4).data().toString(), QStringLiteral("DL45XYZ"));
     QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.model()->index(44, 4))));
   }
 
@@ -420,7 +425,7 @@ class MainWindowTest : public QObject {
     QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window.windowHandle(), &drop);
     QVERIFY(drop.isAccepted());
-    QTRY_COMPARE(window.Table().RowCount(), kFixtureQsos + 1);
+    QTRY_COMPARE(window.Table().RowCount(), kFixtureQsos);
     QVERIFY(dialogs_->file_dialogs.empty());
   }
 
@@ -442,14 +447,34 @@ class MainWindowTest : public QObject {
              portable ? beside : in_config_home);
   }
 
-  void LocaleChangeReadsTheSettingsAgain() {
-    LocaleSettings changed = LocaleSettings::FromEnvironment();
-    changed.decimal_separator = u'#';
-    changed.am = u"vorm";
-    SetCurrentLocaleSettings(changed);
+  // Save converts with the window's own settings, given when it is made, until the system
+  // announces a change; from then on with those the environment names. A decimal separator no
+  // locale has tells them apart: the band of "14#074" is known with it and empty without.
+  void SaveConvertsWithTheSettingsOfTheLastLocaleChange() {
+    const tavrin::test::ScopedEnvironment environment({{"LC_ALL", "C"}});
+    LocaleSettings given = LocaleSettings::FromEnvironment();
+    given.decimal_separator = u'#';
+    FakeUserDialogs dialogs;
+    MainWindow window(dialogs, CodePage("utf-8"), given);
+    QCOMPARE(window.Locale(), given);
+    const QString log = temp_->filePath(QStringLiteral("wsjtx.log"));
+    tavrin::test::WriteBytes(
+        ToPath(log), "2026-11-28,17:02:15,2026-11-28,17:03:45,DL1XYZ,JO62,14#074,FT8,,,,,\n");
+    const QString output = temp_->filePath(QStringLiteral("out.adi"));
+    dialogs.answers = {log, output, output};
+    window.btnOpenClick();
+    const auto saved = [&] {
+      QFile::remove(output);
+      window.btnSaveClick();
+      return QByteArray::fromStdString(tavrin::test::ReadBytes(ToPath(output)));
+    };
+    QVERIFY(saved().contains("<band:3>20m<freq:6>14#074"));
+
     QEvent localeChange(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(window_.get(), &localeChange);
-    QCOMPARE(CurrentLocaleSettings(), LocaleSettings::FromEnvironment());
+    QCoreApplication::sendEvent(&window, &localeChange);
+    QCOMPARE(window.Locale(), LocaleSettings::FromEnvironment());
+    QVERIFY(saved().contains("<band:0><freq:6>14#074"));
+    QVERIFY(dialogs.messages.empty());
   }
 
  private:

@@ -1,5 +1,6 @@
 #include <QAbstractItemModelTester>
 #include <QTest>
+#include <vector>
 
 #include "NumberCell.h"
 #include "QsoTableModel.h"
@@ -29,17 +30,18 @@ class QsoTableModelTest : public QObject {
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.columnCount(), 13);
-    QVERIFY(model.HasTitleRow());
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("DATE_ON"));
     QCOMPARE(model.headerData(5, Qt::Horizontal).toString(), QStringLiteral("QTH LOC"));
     QCOMPARE(model.headerData(12, Qt::Horizontal).toString(), QStringLiteral("NAME"));
+    QVERIFY(!model.headerData(0, Qt::Vertical).isValid());
     for (int column = 0; column < 13; ++column) QCOMPARE(Shown(model, 0, column), QString());
+    QCOMPARE(Alignment(model, 0, 6), int(Qt::AlignCenter));
     QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
   }
 
-  // The model follows RowCount, ColCount and FixedRows through every change, with the tester
-  // checking its consistency after each reset.
-  void FollowsCountsAndFixedRows() {
+  // The model follows the table through every change, one QSO a row and as many columns as the
+  // widest, with the tester checking its consistency after each reset.
+  void FollowsTheTableThroughEveryChange() {
     QsoTable table;
     QsoTableModel model(table);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -47,40 +49,37 @@ class QsoTableModelTest : public QObject {
       QsoTableModel::Change bracket(model);
       apply();
     };
+    const std::vector<TextView> wide = {u"", u"", u"", u"", u"", u"", u"", u"",
+                                        u"", u"", u"", u"", u"", u"", u"x"};
+    const std::vector<TextView> call = {u"", u"", u"", u"", u"K1ABC"};
+    const std::vector<TextView> widest(21, u"w");
 
     change([&] {
-      table.SetRowCount(4);
-      table.SetColCount(15);
-      table.SetCell(4, 3, u"K1ABC");
-      table.SetCell(14, 1, u"x");
-      table.SetCell(20, 1, u"hidden");
+      table.AddRow(wide);
+      table.AddRow({});
+      table.AddRow(call);
     });
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.columnCount(), 15);
     QCOMPARE(Shown(model, 2, 4), QStringLiteral("K1ABC"));
     QCOMPARE(Shown(model, 0, 14), QStringLiteral("x"));
+    QCOMPARE(Shown(model, 1, 14), QString());
     QCOMPARE(model.headerData(14, Qt::Horizontal).toString(), QStringLiteral("SATELLITE"));
-    QCOMPARE(model.ModelRow(3), 2);
-    QCOMPARE(model.ModelRow(0), -1);
-    QCOMPARE(model.ModelRow(4), -1);
 
-    // A row count of 1 turns row 0 into an ordinary row for good.
-    change([&] { table.SetRowCount(1); });
-    QVERIFY(!model.HasTitleRow());
-    QCOMPARE(model.rowCount(), 1);
-    QCOMPARE(Shown(model, 0, 0), QStringLiteral("DATE_ON"));
-    QVERIFY(!model.headerData(0, Qt::Horizontal).isValid());
-
-    change([&] {
-      table.SetRowCount(4);
-      table.SetColCount(5);
-    });
-    QVERIFY(!model.HasTitleRow());
+    // Columns past the named ones have no title.
+    change([&] { table.AddRow(widest); });
     QCOMPARE(model.rowCount(), 4);
-    QCOMPARE(model.columnCount(), 5);
-    QCOMPARE(Shown(model, 0, 4), QStringLiteral("CALLSIGN"));
-    QCOMPARE(Shown(model, 3, 4), QStringLiteral("K1ABC"));
-    QCOMPARE(model.ModelRow(0), 0);
+    QCOMPARE(model.columnCount(), 21);
+    QCOMPARE(model.headerData(16, Qt::Horizontal).toString(), QStringLiteral("FREQ_RX"));
+    QCOMPARE(model.headerData(17, Qt::Horizontal).toString(), QString());
+    QCOMPARE(Shown(model, 3, 20), QStringLiteral("w"));
+    QCOMPARE(Shown(model, 2, 20), QString());
+
+    // A table that has lost its QSOs shows the one empty row again.
+    change([&] { table = QsoTable(); });
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.columnCount(), 13);
+    QCOMPARE(Shown(model, 0, 4), QString());
   }
 
   void NumberCells_data() {
@@ -113,8 +112,7 @@ class QsoTableModelTest : public QObject {
 
   void NumbersRightAlignedOthersCentred() {
     QsoTable table;
-    table.SetCell(6, 1, u"14.074812");
-    table.SetCell(4, 1, u"DL1XYZ");
+    table.AddRow(std::vector<TextView>{u"", u"", u"", u"", u"DL1XYZ", u"", u"14.074812"});
     QsoTableModel model(table);
     QCOMPARE(Alignment(model, 0, 6), int(Qt::AlignRight | Qt::AlignVCenter));
     QCOMPARE(Alignment(model, 0, 4), int(Qt::AlignCenter));

@@ -138,18 +138,16 @@ TEST(LocaleSettings, TakesTheTextBetweenHourAndMinuteOfTheTimeFormat) {
   }
 }
 
-TEST(LocaleSettings, ProcessWideSettingsAreSetAndReloaded) {
-  const LocaleSettings original = CurrentLocaleSettings();
-  const LocaleSettings finnish{u',', u'.', u"", u""};
-  SetCurrentLocaleSettings(finnish);
-  EXPECT_EQ(CurrentLocaleSettings(), finnish);
-  {
-    LocaleEnvironment environment;
-    environment.Set("LC_ALL", "C");
-    ReloadLocaleSettings();
-    EXPECT_EQ(CurrentLocaleSettings(), kCLocale);
-  }
-  SetCurrentLocaleSettings(original);
+// The window reads the settings again when the system announces a change: each reading takes
+// the environment as it is then, nothing is kept from an earlier one.
+TEST(LocaleSettings, ReadingAgainFollowsTheEnvironment) {
+  LocaleEnvironment environment;
+  environment.Set("LC_ALL", kMissingLocale);
+  EXPECT_EQ(LocaleSettings::FromEnvironment(), LocaleSettings{});
+  environment.Set("LC_ALL", "C");
+  EXPECT_EQ(LocaleSettings::FromEnvironment(), kCLocale);
+  environment.Set("LC_ALL", kMissingLocale);
+  EXPECT_EQ(LocaleSettings::FromEnvironment(), LocaleSettings{});
 }
 
 }  // namespace

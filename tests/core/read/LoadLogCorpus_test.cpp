@@ -76,13 +76,13 @@ TEST(LoadLogCorpus, RealLogsLoadLineForLine) {
     QsoTable table;
     LoadLog(log, table, windows1252);
 
-    int row = 0;
+    int qsos = 0;
     std::size_t max_fields = 13;
     bool quoted = false;
     for (std::size_t index = 0; index < lines.size(); ++index) {
       const std::string& line = lines[index];
       if (std::all_of(line.begin(), line.end(), IsBlankByte)) continue;
-      ++row;
+      const int row = qsos++;
       ASSERT_LT(row, table.RowCount()) << "line " << index + 1;
       EXPECT_EQ(table.SourceLine(row), static_cast<int>(index + 1));
       if (line.find('"') != std::string::npos) {
@@ -91,15 +91,15 @@ TEST(LoadLogCorpus, RealLogsLoadLineForLine) {
       }
       const std::vector<std::string> fields = PlainFields(line);
       max_fields = std::max(max_fields, fields.size());
-      ASSERT_LE(table.StoredCells(row), static_cast<int>(fields.size()));
-      for (std::size_t col = 0; col <= fields.size(); ++col) {
+      ASSERT_LE(table.CellCount(row), static_cast<int>(fields.size()));
+      for (std::size_t col = 0; col < static_cast<std::size_t>(table.ColCount()); ++col) {
         const std::string cell = col < fields.size() ? fields[col] : std::string();
         ASSERT_EQ(table.Cell(static_cast<int>(col), row), Ascii(cell))
             << "line " << index + 1 << ", field " << col;
       }
     }
-    EXPECT_GT(row, 0);
-    EXPECT_EQ(table.RowCount(), row + 1);
+    EXPECT_GT(qsos, 0);
+    EXPECT_EQ(table.RowCount(), qsos);
     if (quoted) {
       EXPECT_GE(table.ColCount(), static_cast<int>(max_fields));
     } else {

@@ -35,16 +35,16 @@ std::vector<Text> Fields(std::initializer_list<TextView> fields) {
 
 // Everything a load may change, to compare a table before and after a failed load.
 struct Snapshot {
-  int rows, cols, fixed;
+  int rows, cols;
   std::vector<std::vector<Text>> cells;
   std::vector<int> source_lines;
   bool operator==(const Snapshot&) const = default;
 };
 
 Snapshot Take(const QsoTable& table) {
-  Snapshot shot{table.RowCount(), table.ColCount(), table.FixedRows(), {}, {}};
-  for (int row = 0; row < 8; ++row) {
-    shot.cells.push_back(RowCells(table, row, 20));
+  Snapshot shot{table.RowCount(), table.ColCount(), {}, {}};
+  for (int row = 0; row < table.RowCount(); ++row) {
+    shot.cells.push_back(RowCells(table, row, table.ColCount()));
     shot.source_lines.push_back(table.SourceLine(row));
   }
   return shot;
@@ -59,19 +59,17 @@ TEST(LoadLog, EveryLineIsAQso) {
       "2020-08-10,08:00:00,2020-08-10,08:01:30,N0CALL,EM12,14.074000,FT8,-10,-15,100,,\r\n");
   QsoTable table;
   LoadLog(file, table, Windows1252());
-  EXPECT_EQ(table.RowCount(), 4);
+  EXPECT_EQ(table.RowCount(), 3);
   EXPECT_EQ(table.ColCount(), 13);
-  EXPECT_EQ(table.FixedRows(), 1);
-  EXPECT_EQ(RowCells(table, 1, 14),
+  EXPECT_EQ(RowCells(table, 0, 13),
             Fields({u"2020-08-09", u"10:15:00", u"2020-08-09", u"10:16:15", u"N0CALL", u"FN42",
-                    u"14.074000", u"FT8", u"-08", u"-12", u"50", u"", u"", u""}));
-  EXPECT_EQ(RowCells(table, 2, 14),
+                    u"14.074000", u"FT8", u"-08", u"-12", u"50", u"", u""}));
+  EXPECT_EQ(RowCells(table, 1, 13),
             Fields({u"2020-08-09", u"10:20:00", u"2020-08-09", u"10:21:00", u"N0CALL", u"FN31",
-                    u"7.047500", u"FT4", u"+02", u"-05", u"", u"", u"", u""}));
-  EXPECT_EQ(table.Cell(5, 3), u"EM12");
-  EXPECT_EQ(table.Cell(10, 3), u"100");
-  EXPECT_EQ(RowCells(table, 0, 13)[0], u"DATE_ON");
-  for (int row = 1; row <= 3; ++row) EXPECT_EQ(table.SourceLine(row), row);
+                    u"7.047500", u"FT4", u"+02", u"-05", u"", u"", u""}));
+  EXPECT_EQ(table.Cell(5, 2), u"EM12");
+  EXPECT_EQ(table.Cell(10, 2), u"100");
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(table.SourceLine(row), row + 1);
 }
 
 TEST(LoadLog, BlankLinesMakeNoRowAndRowsKeepTheirLineNumbers) {
@@ -79,13 +77,13 @@ TEST(LoadLog, BlankLinesMakeNoRowAndRowsKeepTheirLineNumbers) {
   const auto file = dir.Write("wsjtx.log", "\r\na,b\r\n   \t\r\n\r\nc, d e ,f\n\n \"\"\n    ");
   QsoTable table;
   LoadLog(file, table, Windows1252());
-  EXPECT_EQ(table.RowCount(), 4);
-  EXPECT_EQ(RowCells(table, 1, 3), Fields({u"a", u"b", u""}));
-  EXPECT_EQ(RowCells(table, 2, 3), Fields({u"c", u"d e", u"f"}));
-  EXPECT_EQ(RowCells(table, 3, 3), Fields({u"\"\"", u"", u""}));  // two quotes are a QSO
-  EXPECT_EQ(table.SourceLine(1), 2);
-  EXPECT_EQ(table.SourceLine(2), 5);
-  EXPECT_EQ(table.SourceLine(3), 7);
+  EXPECT_EQ(table.RowCount(), 3);
+  EXPECT_EQ(RowCells(table, 0, 3), Fields({u"a", u"b", u""}));
+  EXPECT_EQ(RowCells(table, 1, 3), Fields({u"c", u"d e", u"f"}));
+  EXPECT_EQ(RowCells(table, 2, 3), Fields({u"\"\"", u"", u""}));  // two quotes are a QSO
+  EXPECT_EQ(table.SourceLine(0), 2);
+  EXPECT_EQ(table.SourceLine(1), 5);
+  EXPECT_EQ(table.SourceLine(2), 7);
 }
 
 TEST(LoadLog, ColCountIsTheMostFieldsAndAtLeastThirteen) {
@@ -108,30 +106,24 @@ TEST(LoadLog, ColCountIsTheMostFieldsAndAtLeastThirteen) {
   QsoTable table;
   test::LoadLines(std::vector<Text>{u"a", u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,"},
                   table);
-  EXPECT_EQ(table.Cell(19, 2), u"20");
-  EXPECT_EQ(table.Cell(20, 2), u"");
+  EXPECT_EQ(table.Cell(19, 1), u"20");
+  EXPECT_EQ(table.Cell(20, 1), u"");
 }
 
-TEST(LoadLog, ANewLoadEmptiesEveryDataRowOfTheOldOne) {
+TEST(LoadLog, ANewLoadReplacesEveryRowOfTheOldOne) {
   QsoTable table;
   test::LoadLines(
       std::vector<Text>{u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17",
                         u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", u"a,b,c,d,e", u"x,y"},
       table);
-  ASSERT_EQ(table.Cell(16, 2), u"17");
+  ASSERT_EQ(table.Cell(16, 1), u"17");
   test::LoadLines(std::vector<Text>{u"", u",second,,,", u"   "}, table);
-  EXPECT_EQ(table.RowCount(), 2);
+  EXPECT_EQ(table.RowCount(), 1);
   EXPECT_EQ(table.ColCount(), 13);
-  EXPECT_EQ(RowCells(table, 1, 20),
-            Fields({u"", u"second", u"", u"", u"", u"", u"", u"", u"", u"",
-                    u"", u"",       u"", u"", u"", u"", u"", u"", u"", u""}));
-  for (int row = 2; row <= 5; ++row) {
-    EXPECT_EQ(table.StoredCells(row), 0) << row;
-    EXPECT_EQ(table.SourceLine(row), 0) << row;
-  }
-  EXPECT_EQ(table.SourceLine(1), 2);
-  EXPECT_EQ(RowCells(table, 0, 17),
-            std::vector<Text>(QsoTable::ColumnTitles().begin(), QsoTable::ColumnTitles().end()));
+  EXPECT_EQ(RowCells(table, 0, 13),
+            Fields({u"", u"second", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u""}));
+  EXPECT_EQ(table.CellCount(0), 2);
+  EXPECT_EQ(table.SourceLine(0), 2);
 }
 
 TEST(LoadLog, EncodingsEndToEnd) {
@@ -163,9 +155,9 @@ TEST(LoadLog, EncodingsEndToEnd) {
     SCOPED_TRACE(c.name);
     QsoTable table;
     LoadLog(dir.Write("wsjtx.log", c.bytes), table, Windows1252());
-    EXPECT_EQ(table.RowCount(), 2);
-    EXPECT_EQ(table.Cell(1, 1), c.call);
-    EXPECT_EQ(table.Cell(2, 1), c.name_field);
+    EXPECT_EQ(table.RowCount(), 1);
+    EXPECT_EQ(table.Cell(1, 0), c.call);
+    EXPECT_EQ(table.Cell(2, 0), c.name_field);
   }
 }
 
@@ -206,7 +198,7 @@ TEST(LoadLog, AFailedLoadChangesNothing) {
   EXPECT_EQ(test::MessageOf([&] { test::LoadLines({}, fresh); }), no_qso);
   EXPECT_EQ(test::MessageOf([&] { test::LoadLines({u"", u" "}, fresh); }), no_qso);
   EXPECT_TRUE(Take(fresh) == fresh_before);
-  EXPECT_EQ(fresh.FixedRows(), 1);
+  EXPECT_EQ(fresh.RowCount(), 0);
 }
 
 TEST(LoadLog, CannotOpenNamesTheFullPath) {

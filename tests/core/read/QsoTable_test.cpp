@@ -2,112 +2,159 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 namespace tavrin {
 namespace {
 
-TEST(QsoTable, FreshTableHasHeaderRowAndOneEmptyDataRow) {
-  QsoTable table;
-  EXPECT_EQ(table.RowCount(), 2);
-  EXPECT_EQ(table.ColCount(), 13);
-  EXPECT_EQ(table.FixedRows(), 1);
-  EXPECT_EQ(table.Cell(0, 0), u"DATE_ON");
-  EXPECT_EQ(table.Cell(5, 0), u"QTH LOC");
-  EXPECT_EQ(table.Cell(12, 0), u"NAME");
-  EXPECT_EQ(table.Cell(13, 0), u"PROP_MODE");
-  EXPECT_EQ(table.Cell(16, 0), u"FREQ_RX");
-  EXPECT_EQ(table.Cell(17, 0), u"");
-  for (int col = 0; col < 20; ++col) EXPECT_EQ(table.Cell(col, 1), u"") << col;
+void Add(QsoTable& table, std::initializer_list<TextView> fields, int line = 0) {
+  table.AddRow(std::vector<TextView>(fields), line);
 }
 
-TEST(QsoTable, RowCountOfOneUnfixesRowZeroForGood) {
+std::vector<Text> RowCells(const QsoTable& table, int row) {
+  std::vector<Text> cells;
+  for (int col = 0; col < table.ColCount(); ++col) cells.emplace_back(table.Cell(col, row));
+  return cells;
+}
+
+std::vector<std::vector<Text>> AllCells(const QsoTable& table) {
+  std::vector<std::vector<Text>> rows;
+  for (int row = 0; row < table.RowCount(); ++row) rows.push_back(RowCells(table, row));
+  return rows;
+}
+
+TEST(QsoTable, FreshTableHasNoRowAndTheThirteenNamedColumns) {
+  const QsoTable table;
+  EXPECT_EQ(table.RowCount(), 0);
+  EXPECT_EQ(table.ColCount(), 13);
+  const std::vector<Text>& titles = QsoTable::ColumnTitles();
+  ASSERT_EQ(titles.size(), 17u);
+  EXPECT_EQ(titles[0], u"DATE_ON");
+  EXPECT_EQ(titles[5], u"QTH LOC");
+  EXPECT_EQ(titles[12], u"NAME");
+  EXPECT_EQ(titles[13], u"PROP_MODE");
+  EXPECT_EQ(titles[16], u"FREQ_RX");
+  EXPECT_THROW(table.Cell(0, 0), std::out_of_range);
+}
+
+TEST(QsoTable, RowsFollowOneAnotherWithTheirLines) {
   QsoTable table;
-  table.SetRowCount(0);
+  Add(table, {u"2020-08-09", u"10:15:00", u"", u"", u"N0CALL"}, 3);
+  Add(table, {u"x"});
+  Add(table, {}, 9);
+  EXPECT_EQ(table.RowCount(), 3);
+  EXPECT_EQ(table.Cell(4, 0), u"N0CALL");
+  EXPECT_EQ(table.Cell(2, 0), u"");
+  EXPECT_EQ(table.Cell(0, 1), u"x");
+  EXPECT_EQ(table.Cell(12, 2), u"");
+  EXPECT_EQ(table.SourceLine(0), 3);
+  EXPECT_EQ(table.SourceLine(1), 0);
+  EXPECT_EQ(table.SourceLine(2), 9);
+}
+
+TEST(QsoTable, ColCountIsTheWidestRowAndAtLeastThirteen) {
+  QsoTable table;
+  Add(table, {u"a", u"b", u"c"});
+  EXPECT_EQ(table.ColCount(), 13);
+  // Empty fields at the end widen the table, as the line had them, without taking room.
+  Add(table, {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10", u"11", u"12", u"13",
+              u"14", u"", u"", u""});
+  EXPECT_EQ(table.ColCount(), 17);
+  EXPECT_EQ(table.CellCount(1), 14);
+  Add(table, {u"short"});
+  EXPECT_EQ(table.ColCount(), 17);
+  EXPECT_EQ(table.Cell(16, 1), u"");
+  EXPECT_EQ(table.Cell(16, 2), u"");
+  EXPECT_EQ(table.Cell(13, 1), u"14");
+}
+
+// Room reserved ahead, as loading reserves it from the file's size, changes nothing shown, also
+// when it moves the buffers that hold what is there.
+TEST(QsoTable, ReservingRoomChangesNothingShown) {
+  QsoTable table;
+  Add(table, {u"a", u"", u"c"}, 4);
+  const std::vector<std::vector<Text>> before = AllCells(table);
+  table.Reserve(100000, 1 << 20, 1 << 18);
+  table.Reserve(0, 0);
   EXPECT_EQ(table.RowCount(), 1);
-  EXPECT_EQ(table.FixedRows(), 0);
-  table.SetRowCount(7);
-  EXPECT_EQ(table.RowCount(), 7);
-  EXPECT_EQ(table.FixedRows(), 0);
-  EXPECT_EQ(table.Cell(0, 0), u"DATE_ON");
-  table.SetRowCount(1);
-  table.SetRowCount(1);
-  EXPECT_EQ(table.FixedRows(), 0);
-}
-
-TEST(QsoTable, SettingTheSameRowCountChangesNothing) {
-  QsoTable table;
-  table.SetRowCount(2);
-  EXPECT_EQ(table.RowCount(), 2);
-  EXPECT_EQ(table.FixedRows(), 1);
-}
-
-TEST(QsoTable, ColCountBelowOneIsOneAndHidesNoCell) {
-  QsoTable table;
-  table.SetColCount(0);
-  EXPECT_EQ(table.ColCount(), 1);
-  table.SetColCount(5);
-  EXPECT_EQ(table.Cell(12, 0), u"NAME");
-  table.SetColCount(13);
   EXPECT_EQ(table.ColCount(), 13);
+  EXPECT_EQ(table.SourceLine(0), 4);
+  EXPECT_EQ(AllCells(table), before);
 }
 
-TEST(QsoTable, CellsLiveOutsideTheCounts) {
+// Reading or writing outside the table fails and leaves it as it was: it grows by rows alone.
+TEST(QsoTable, NoCellOutsideTheTable) {
   QsoTable table;
-  table.SetCell(20, 3, u"x");
-  EXPECT_EQ(table.ColCount(), 13);
+  Add(table, {u"a", u"b"});
+  Add(table, {u"c"});
+  const std::vector<std::vector<Text>> before = AllCells(table);
+  const struct { int col, row; } outside[] = {{0, 2}, {13, 0}, {20, 3}, {-1, 0}, {0, -1}, {12, 2}};
+  for (const auto& cell : outside) {
+    SCOPED_TRACE(std::to_string(cell.col) + ", " + std::to_string(cell.row));
+    EXPECT_THROW(table.Cell(cell.col, cell.row), std::out_of_range);
+    EXPECT_THROW(table.SetCell(cell.col, cell.row, u"x"), std::out_of_range);
+    EXPECT_THROW(table.SetCell(cell.col, cell.row, u""), std::out_of_range);
+  }
+  EXPECT_THROW(table.SourceLine(2), std::out_of_range);
+  EXPECT_THROW(table.CellCount(-1), std::out_of_range);
   EXPECT_EQ(table.RowCount(), 2);
-  EXPECT_EQ(table.Cell(20, 3), u"x");
-  EXPECT_EQ(table.Cell(19, 3), u"");
-  EXPECT_EQ(table.Cell(21, 3), u"");
-}
-
-TEST(QsoTable, ShrinkingTheRowCountKeepsCells) {
-  QsoTable table;
-  table.SetRowCount(10);
-  table.SetCell(0, 9, u"a");
-  table.SetCell(1, 9, u"b");
-  table.SetRowCount(3);
-  table.SetRowCount(10);
-  EXPECT_EQ(table.Cell(0, 9), u"a");
-  EXPECT_EQ(table.Cell(1, 9), u"b");
+  EXPECT_EQ(table.ColCount(), 13);
+  EXPECT_EQ(AllCells(table), before);
 }
 
 TEST(QsoTable, OverwritingCellsKeepsTheirNeighbours) {
   QsoTable table;
-  table.SetCell(0, 1, u"one");
-  table.SetCell(1, 1, u"two");
-  table.SetCell(0, 2, u"three");
-  table.SetCell(1, 1, u"  x ");  // not the last row stored: the row moves
-  table.SetCell(0, 1, u"");
-  EXPECT_EQ(table.Cell(0, 1), u"");
-  EXPECT_EQ(table.Cell(1, 1), u"  x ");
-  EXPECT_EQ(table.Cell(0, 2), u"three");
-  table.SetCell(1, 1, u"");
-  EXPECT_EQ(table.StoredCells(1), 0);
-  table.SetCell(3, 2, u"four");
-  EXPECT_EQ(table.Cell(0, 2), u"three");
-  EXPECT_EQ(table.Cell(3, 2), u"four");
-  EXPECT_EQ(table.Cell(2, 2), u"");
+  Add(table, {u"one", u"two"});
+  Add(table, {u"three"});
+  table.SetCell(1, 0, u"  x ");  // not the last row stored: the row moves
+  table.SetCell(0, 0, u"");
+  EXPECT_EQ(table.Cell(0, 0), u"");
+  EXPECT_EQ(table.Cell(1, 0), u"  x ");
+  EXPECT_EQ(table.Cell(0, 1), u"three");
+  table.SetCell(12, 0, u"name");  // past the cells of the row stored last: appended in place
+  table.SetCell(3, 1, u"four");   // past the cells of a row stored before: the row moves
+  EXPECT_EQ(table.Cell(0, 1), u"three");
+  EXPECT_EQ(table.Cell(3, 1), u"four");
+  EXPECT_EQ(table.Cell(2, 1), u"");
+  EXPECT_EQ(RowCells(table, 0), (std::vector<Text>{u"", u"  x ", u"", u"", u"", u"", u"", u"", u"",
+                                                   u"", u"", u"", u"name"}));
+  table.SetCell(5, 1, u"");  // clearing a cell never written stores nothing
+  EXPECT_EQ(table.CellCount(1), 4);
+  EXPECT_EQ(table.ColCount(), 13);
 }
 
-// Rows need not be written in order, and a row far ahead takes no room for those before it.
-TEST(QsoTable, RowsFarApartAndOutOfOrder) {
+// A table is a value: a copy keeps its own cells whatever happens to the original.
+TEST(QsoTable, ACopyIsATableOfItsOwn) {
   QsoTable table;
-  table.SetCell(0, 2'000'000'000, u"far");
-  table.SetCell(1, 5, u"five");
-  table.SetCell(1, 3, u"three");
-  table.SetCell(0, 1'000'000'000, u"");  // clearing a cell never written stores nothing
-  table.SetSourceLine(1'500'000'000, 0);
-  table.SetSourceLine(4, 44);
-  table.SetCell(0, 5, u"5");
-  EXPECT_EQ(table.Cell(0, 2'000'000'000), u"far");
-  EXPECT_EQ(table.Cell(1, 5), u"five");
-  EXPECT_EQ(table.Cell(0, 5), u"5");
-  EXPECT_EQ(table.Cell(1, 3), u"three");
-  EXPECT_EQ(table.Cell(0, 4), u"");
-  EXPECT_EQ(table.SourceLine(4), 44);
-  EXPECT_EQ(table.SourceLine(1'500'000'000), 0);
-  EXPECT_EQ(table.Cell(0, 0), u"DATE_ON");
-  EXPECT_EQ(table.RowCount(), 2);
+  Add(table, {u"a", u"b"}, 1);
+  QsoTable copy = table;
+  table.SetCell(0, 0, u"changed");
+  Add(table,
+      {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10", u"11", u"12", u"13", u"14"});
+  copy.SetCell(1, 0, u"own");
+  EXPECT_EQ(copy.RowCount(), 1);
+  EXPECT_EQ(copy.ColCount(), 13);
+  EXPECT_EQ(copy.Cell(0, 0), u"a");
+  EXPECT_EQ(copy.Cell(1, 0), u"own");
+  EXPECT_EQ(table.Cell(0, 0), u"changed");
+  EXPECT_EQ(table.Cell(1, 0), u"b");
+  EXPECT_EQ(table.ColCount(), 14);
+}
+
+// A line with hundreds of fields, WSJT-X escaping no comma, takes the cells it has.
+TEST(QsoTable, AWideRowReadsBackCellForCell) {
+  std::vector<Text> fields;
+  for (int i = 0; i < 300; ++i)
+    fields.push_back(i % 7 == 0 ? Text() : Utf8ToUtf16(std::to_string(i)));
+  QsoTable table;
+  table.AddRow(std::vector<TextView>(fields.begin(), fields.end()), 5);
+  Add(table, {u"next"});
+  EXPECT_EQ(table.ColCount(), 300);
+  EXPECT_EQ(RowCells(table, 0), fields);
+  EXPECT_EQ(table.Cell(0, 1), u"next");
+  EXPECT_EQ(table.Cell(299, 1), u"");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -207,33 +206,25 @@ TEST(ExportAdif, TheRowsOfATableCarryTheirLogLines) {
   }
 }
 
-TEST(ExportAdif, NothingToConvertWhenNoDataRowHoldsTextInTheColumnsRead) {
-  struct Case {
+TEST(ExportAdif, NothingToConvertWhenNoQsoHoldsTextInTheColumnsRead) {
+  const Text e;  // an empty field
+  const struct Case {
     const char* what;
-    std::function<void(QsoTable&)> change;
+    std::vector<std::vector<Text>> rows;
     bool nothing;
   } cases[] = {
-      {"initial state", [](QsoTable&) {}, true},
-      {"header row alone", [](QsoTable& t) { t.SetRowCount(1); }, true},
-      {"one QSO", [](QsoTable& t) { t.SetCell(4, 1, u"N0CALL"); }, false},
-      {"a blank name", [](QsoTable& t) { t.SetCell(12, 1, u" "); }, false},
-      {"text in row 3 of 4",
-       [](QsoTable& t) {
-         t.SetRowCount(4);
-         t.SetCell(0, 3, u"2020-08-09");
-       },
-       false},
+      {"no QSO", {}, true},
+      {"a QSO without fields", {{}}, true},
+      {"one QSO", {{e, e, e, e, u"N0CALL"}}, false},
+      {"a blank name", {{e, e, e, e, e, e, e, e, e, e, e, e, u" "}}, false},
+      {"text in the third of three", {{e}, {e, e, e}, {u"2020-08-09"}}, false},
       {"text past column 12 only",
-       [](QsoTable& t) {
-         t.SetCell(13, 1, u"SAT");
-         t.SetCell(20, 1, u"x");
-       },
+       {{e, e, e, e, e, e, e, e, e, e, e, e, e, u"SAT", e, e, e, e, e, e, u"x"}},
        true},
-      {"text in a row past the count", [](QsoTable& t) { t.SetCell(4, 2, u"N0CALL"); }, true},
+      {"empty fields only", {{e, e, e, e, e, e, e, e, e, e, e, e, e}, {e, e}}, true},
   };
   for (const Case& c : cases) {
-    QsoTable table;
-    c.change(table);
+    const QsoTable table = test::TableOfRows(c.rows);
     EXPECT_EQ(test::MessageOf([&] { test::AdifOf(table); }) == "Nothing to convert", c.nothing)
         << c.what;
   }
