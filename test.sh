@@ -6,9 +6,9 @@
 #                      target, the suite under AddressSanitizer and UndefinedBehaviorSanitizer
 #                      (build-asan/), the suite built with clang (build-clang/), the suite with
 #                      the SIMD paths off (build-nosimd/), the Debian package's checks and the
-#                      Raspberry Pi's arm64 build (build-arm64/), its suite under qemu-user and
-#                      its package (armhf is built by hand), every build treating a
-#                      warning as an error. CI runs this.
+#                      Raspberry Pi's builds, arm64 (build-arm64/) and armhf (build-armhf/),
+#                      each with its suite under qemu-user and its package, every build
+#                      treating a warning as an error. CI runs this.
 # TAVRIN_FUZZ_SECONDS sets the fuzzing time per target in the full check (0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -108,10 +108,11 @@ ctest --test-dir build-nosimd --output-on-failure --parallel "$jobs"
 step "Debian package (scripts/package.sh)"
 scripts/package.sh build
 
-# The Raspberry Pi's 64-bit system. The 32-bit one (scripts/cross-build.sh armhf) is run by
-# hand for now: there an exception thrown in a window's handler cannot unwind through Qt's
-# frames, so three window test classes end the program, and the check would fail on them.
+# The Raspberry Pi's 64-bit and 32-bit systems. The 32-bit one also has a 32-bit size_t and
+# long, and a Qt whose frames an exception cannot unwind through.
 step "arm64: cross-build, suite under qemu-user, package (scripts/cross-build.sh arm64)"
 scripts/cross-build.sh arm64
+step "armhf: cross-build, suite under qemu-user, package (scripts/cross-build.sh armhf)"
+scripts/cross-build.sh armhf
 
 finish

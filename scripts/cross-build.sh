@@ -29,9 +29,9 @@ arch=$1
 dir=$root/build-$arch
 # The target's libraries, unpacked once and kept across clean checkouts, in a folder open to
 # every user: a checkout in a home of mode 700 is closed to nobody. TAVRIN_CROSS_CACHE chooses
-# another folder.
+# another folder, which holds one for each target: the full check builds both in one run.
 if [[ -n ${TAVRIN_CROSS_CACHE:-} ]]; then
-  cache=$TAVRIN_CROSS_CACHE
+  cache=$TAVRIN_CROSS_CACHE/$arch
 elif [[ $(id -u) -eq 0 ]]; then
   cache=/var/cache/tavrin-cross/$arch
 else
@@ -130,6 +130,13 @@ fi
 export PKG_CONFIG_SYSROOT_DIR=$sysroot
 export PKG_CONFIG_LIBDIR=$sysroot/usr/lib/$triplet/pkgconfig:$sysroot/usr/share/pkgconfig
 echo "== build ($dir)"
+# A folder configured against another sysroot keeps the paths CMake found in it.
+if [[ -f $dir/CMakeCache.txt ]] &&
+  grep -E '^[A-Za-z0-9_]+:(FILE)?PATH=.*/sysroot/' "$dir/CMakeCache.txt" |
+  grep -vF "=$sysroot/" >/dev/null; then
+  echo "configuring $dir afresh: it was configured against another sysroot"
+  rm "$dir/CMakeCache.txt"
+fi
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$triplet.cmake" -DTAVRIN_SYSROOT="$sysroot" \
   -DTAVRIN_BUILD_BENCH=ON -DTAVRIN_PROGS_INI_IN_CONFIG_HOME=OFF \

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "Error.h"
+#include "ErrorGuard.h"
 #include "FileDialog.h"
 #include "FullStop.h"
 #include "GridDelegate.h"
@@ -24,7 +25,6 @@
 #include "QsoTableModel.h"
 #include "QtText.h"
 #include "StartFolder.h"
-#include "TavrinApplication.h"
 #include "TitleHeader.h"
 #include "Toolbar.h"
 #include "UserDialogs.h"
@@ -125,12 +125,7 @@ void MainWindow::CreateParts() {
     part->setFont(font());
   }
 
-  placement_keeper_ =
-      new PlacementKeeper(*this, kPlacementSection, [](const std::exception_ptr& failure) {
-        if (TavrinApplication* application = TavrinApplication::Instance()) {
-          application->ShowErrorBox(failure);
-        }
-      });
+  placement_keeper_ = new PlacementKeeper(*this, kPlacementSection, ShowInErrorBox);
   placement_keeper_->setObjectName(QStringLiteral("placementKeeper"));
 
   log_dialog_ =
@@ -144,12 +139,13 @@ void MainWindow::CreateParts() {
       QStringLiteral("wsjtx_log.adi"), dialogs_, this);
   adif_dialog_->setObjectName(QStringLiteral("adifDialog"));
 
-  // Queued, so that a command runs after the click has been handled in full and a failure
-  // reaches the error guard through the command's own event.
-  connect(open_button_, &QToolButton::clicked, this, &MainWindow::btnOpenClick,
-          Qt::QueuedConnection);
-  connect(save_button_, &QToolButton::clicked, this, &MainWindow::btnSaveClick,
-          Qt::QueuedConnection);
+  // Queued, so that a command runs after the click has been handled in full.
+  connect(
+      open_button_, &QToolButton::clicked, this, [this] { Guarded([this] { btnOpenClick(); }); },
+      Qt::QueuedConnection);
+  connect(
+      save_button_, &QToolButton::clicked, this, [this] { Guarded([this] { btnSaveClick(); }); },
+      Qt::QueuedConnection);
 }
 
 void MainWindow::SetUpGrid() {
@@ -211,6 +207,11 @@ void MainWindow::OpenLog(const QString& fileName) {
   dialogs_.ShowMessage(this, DamagedLogBox(said.join(u'\n')));
 }
 
+void MainWindow::OpenLogLater(const QString& fileName) {
+  QMetaObject::invokeMethod(
+      this, [this, fileName] { Guarded([&] { OpenLog(fileName); }); }, Qt::QueuedConnection);
+}
+
 void MainWindow::btnOpenClick() {
   log_dialog_->SetStartFolder(StartFolder(StartFolderEnvironment::FromProcess()));
   if (!log_dialog_->Execute()) return;
@@ -252,7 +253,9 @@ void MainWindow::SelectQso(int number) {
 
 void MainWindow::changeEvent(QEvent* event) {
   // The conversions read the regional settings; take them afresh when the system changes them.
-  if (event->type() == QEvent::LocaleChange) locale_ = LocaleSettings::FromEnvironment();
+  if (event->type() == QEvent::LocaleChange) {
+    Guarded([this] { locale_ = LocaleSettings::FromEnvironment(); });
+  }
   QMainWindow::changeEvent(event);
 }
 
@@ -265,8 +268,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
   if (file.isEmpty()) return;
   event->acceptProposedAction();
   // Read once the drop is complete, so the dragging program is not kept waiting.
-  QMetaObject::invokeMethod(
-      this, [this, file] { OpenLog(file); }, Qt::QueuedConnection);
+  OpenLogLater(file);
 }
 
 }  // namespace tavrin::ui

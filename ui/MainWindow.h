@@ -47,12 +47,15 @@ class MainWindow : public QMainWindow {
 
   // Reads a log into the table, as the Open command does with the name its dialog returns.
   void OpenLog(const QString& fileName);
+  // Reads a log from the running event loop once the current event has been handled, as a
+  // dropped file and the one named at start are read; a failure shows the error box.
+  void OpenLogLater(const QString& fileName);
 
   // Every change of the table goes through here, so that the grid shows the table as the
   // change leaves it, also when the change fails.
   void ChangeTable(const std::function<void(QsoTable&)>& change);
 
- public slots:
+  // The two commands. They throw on failure; the buttons run them under the error guard.
   void btnOpenClick();
   void btnSaveClick();
 

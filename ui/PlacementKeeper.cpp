@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "ErrorGuard.h"
+
 namespace tavrin::ui {
 namespace {
 
@@ -14,19 +16,6 @@ bool RevealsFrame(QEvent::Type type) {
 
 }  // namespace
 
-template <typename Action>
-void PlacementKeeper::Guarded(Action action) noexcept {
-  try {
-    try {
-      action();
-    } catch (...) {
-      if (error_box_) error_box_(std::current_exception());
-    }
-  } catch (...) {
-    // The error box itself failed; the window goes on regardless.
-  }
-}
-
 PlacementKeeper::PlacementKeeper(QWidget& window, Text section, ErrorBox errorBox)
     : QObject(&window),
       window_(window),
@@ -37,18 +26,18 @@ PlacementKeeper::PlacementKeeper(QWidget& window, Text section, ErrorBox errorBo
 }
 
 PlacementKeeper::~PlacementKeeper() {
-  Guarded([this] { store_.SaveAtDestruction(); });
+  Guarded([this] { store_.SaveAtDestruction(); }, error_box_);
 }
 
 bool PlacementKeeper::eventFilter(QObject* watched, QEvent* event) {
   if (watched != &window_) return false;
   if (event->type() == QEvent::Show && !event->spontaneous()) {
     // Sent before the native window is shown.
-    Guarded([this] { store_.Restore(); });
+    Guarded([this] { store_.Restore(); }, error_box_);
   } else if (event->type() == QEvent::Close) {
     // The window decides first whether it closes; only a close that goes ahead is saved.
     static_cast<QObject&>(window_).event(event);
-    if (event->isAccepted()) Guarded([this] { store_.SaveAtClosing(); });
+    if (event->isAccepted()) Guarded([this] { store_.SaveAtClosing(); }, error_box_);
     return true;
   } else if (RevealsFrame(event->type()) && placement_window_.TrackFrame() && !frame_pending_) {
     // Not inside the event that revealed the margins: the window may be painting.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "ErrorGuard.h"
 #include "PlacementStore.h"
 #include "QtPlacementWindow.h"
 #include "text/Text.h"
@@ -24,7 +25,7 @@ class PlacementKeeper : public QObject {
   Q_OBJECT
 
  public:
-  using ErrorBox = std::function<void(const std::exception_ptr&)>;
+  using ErrorBox = FailureBox;
 
   PlacementKeeper(QWidget& window, Text section, ErrorBox errorBox);
   PlacementKeeper(const PlacementKeeper&) = delete;
@@ -38,9 +39,6 @@ class PlacementKeeper : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  template <typename Action>
-  void Guarded(Action action) noexcept;
-
   QWidget& window_;
   QtPlacementWindow placement_window_;
   tavrin::PlacementStore store_;

@@ -8,9 +8,10 @@ namespace tavrin::ui {
 
 class UserDialogs;
 
-// The application object. Its title comes from the executable's name, and every event it
-// delivers runs under the error guard: a failure that escapes any handler is shown in the
-// top-level error box and the program goes on.
+// The application object. Its title comes from the executable's name. The handlers catch
+// their own failures (ErrorGuard.h); every event it delivers also runs under a last guard that
+// shows a failure escaping a handler in the top-level error box, where Qt's frames can be
+// unwound, and the program goes on.
 class TavrinApplication : public QApplication {
   Q_OBJECT
 

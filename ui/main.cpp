@@ -1,5 +1,4 @@
 #include <QFileInfo>
-#include <QTimer>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -41,9 +40,7 @@ int main(int argc, char** argv) {
   MainWindow window(application.Dialogs(), tavrin::CodePage::System());
   window.show();
   if (arguments.log) {
-    // Read from the running loop, as a command is, so that a failure shows the error box.
-    const QString log = QFileInfo(QFile::decodeName(arguments.log->c_str())).absoluteFilePath();
-    QTimer::singleShot(0, &window, [&window, log] { window.OpenLog(log); });
+    window.OpenLogLater(QFileInfo(QFile::decodeName(arguments.log->c_str())).absoluteFilePath());
   }
   application.exec();
   return 0;

@@ -2,8 +2,12 @@
 #include <QIcon>
 #include <QStyle>
 #include <QTest>
+#include <stdexcept>
+#include <vector>
 
 #include "Error.h"
+#include "ErrorGuard.h"
+#include "ErrorText.h"
 #include "FakeUserDialogs.h"
 #include "TavrinApplication.h"
 #include "TestRegistry.h"
@@ -34,7 +38,40 @@ class ApplicationTest : public QObject {
     qApp->setStyleSheet(QString());
   }
 
+  // A handler's own guard: the failure shows the same box as the last guard's, and the work
+  // after it goes on. A box that fails in turn does not leave the guard either.
+  void HandlerGuardShowsTheBoxAndGoesOn() {
+    FakeUserDialogs dialogs;
+    TavrinApplication::Instance()->SetDialogs(&dialogs);
+    int ran = 0;
+    Guarded([&] { ++ran; });
+    Guarded([&] {
+      ++ran;
+      throw Error(u"'24:00' is not a valid time");
+    });
+    Guarded([&] { throw std::runtime_error("disk full."); });
+    QCOMPARE(ran, 2);
+    QCOMPARE(dialogs.messages.size(), std::size_t{2});
+    QCOMPARE(dialogs.messages[0], ErrorBox(QStringLiteral("tavrin_ui_tests"),
+                                           QStringLiteral("'24:00' is not a valid time.")));
+    QCOMPARE(dialogs.messages[1].text, QStringLiteral("disk full."));
+
+    std::vector<std::exception_ptr> shown;
+    Guarded([] { throw Error(u"first"); },
+            [&](const std::exception_ptr& failure) {
+              shown.push_back(failure);
+              throw Error(u"the box failed");
+            });
+    QCOMPARE(shown.size(), std::size_t{1});
+    QCOMPARE(FailureMessage(shown[0]), QStringLiteral("first"));
+  }
+
+  // The last guard, for a failure that escapes a handler through Qt's frames. 32-bit ARM's Qt
+  // has no unwind tables for them, so there such a failure ends the program.
   void ErrorGuardShowsTheBoxAndGoesOn() {
+#ifdef __ARM_EABI__
+    QSKIP("Qt's frames cannot be unwound on 32-bit ARM");
+#endif
     FakeUserDialogs dialogs;
     TavrinApplication::Instance()->SetDialogs(&dialogs);
     Failing failing;

@@ -64,6 +64,20 @@ const FileDialog& AdifDialog(const MainWindow& window) {
   return PartOf<FileDialog>(window, "adifDialog");
 }
 
+// Drops a file on the window in the window system's sequence: the drag enters the window, then
+// the file is dropped. Whether the window took the drop.
+bool DropFile(MainWindow& window, const QString& file) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(file)});
+  const QPointF where(200, 150);
+  QDragEnterEvent enter(where.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window.windowHandle(), &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window.windowHandle(), &drop);
+  return drop.isAccepted();
+}
+
 // Routes the error guard's box to the fake for the length of a test.
 class GuardDialogs {
  public:
@@ -411,22 +425,34 @@ class MainWindowTest : public QObject {
     QCOMPARE(dialogs_->shown_while_busy, 0);
   }
 
-  // The window system's sequence: the drag enters the window, then the file is dropped.
   void DroppedFileOpensLikeOpen() {
     MainWindow& window = *window_;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(kFixtureLog)});
-    const QPointF where(200, 150);
-    QDragEnterEvent enter(where.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window.windowHandle(), &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window.windowHandle(), &drop);
-    QVERIFY(drop.isAccepted());
+    QVERIFY(DropFile(window, kFixtureLog));
     QTRY_COMPARE(window.Table().RowCount(), kFixtureQsos);
     QVERIFY(dialogs_->file_dialogs.empty());
+  }
+
+  // The log is read after the drop, from the event loop: its failure shows the error box
+  // there and the window goes on with the table it had.
+  void AFailedDropShowsTheErrorBox() {
+    GuardDialogs guard(*dialogs_);
+    MainWindow& window = *window_;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString missing = temp_->filePath(QStringLiteral("missing.log"));
+    QVERIFY(DropFile(window, missing));
+    QTRY_COMPARE(dialogs_->messages.size(), std::size_t{1});
+
+    const MessageBoxRequest& box = dialogs_->messages[0];
+    QCOMPARE(box.caption, TavrinApplication::Instance()->Title());
+    QCOMPARE(box.icon, MessageBoxRequest::Icon::Error);
+    QVERIFY2(box.text.startsWith("Cannot open file \"" + missing + "\". "), qPrintable(box.text));
+    QCOMPARE(window.Table().RowCount(), 0);
+    QVERIFY(DropFile(window, kFixtureLog));
+    QTRY_COMPARE(window.Table().RowCount(), kFixtureQsos);
+    QCOMPARE(dialogs_->messages.size(), std::size_t{1});
   }
 
   // The test program's folder can be written: a build run from where it was built keeps the

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "MainWindow.h"
 #include "QtText.h"
@@ -16,6 +17,7 @@
 #include "TavrinApplication.h"
 #include "TestRegistry.h"
 #include "WhenOpen.h"
+#include "WindowParts.h"
 #include "support/TempDir.h"
 
 namespace tavrin::ui::test {
@@ -64,8 +66,8 @@ class PlainTextBoxesTest : public QObject {
 
     ShownBox shown;
     ReadAndCloseNextBox(&shown);
-    // Queued, the command runs as an event under the application's error guard.
-    QMetaObject::invokeMethod(&window, &MainWindow::btnSaveClick, Qt::QueuedConnection);
+    // Through the button, whose handler shows the command's failure.
+    QTest::mouseClick(&PartOf<QToolButton>(window, "btnSave"), Qt::LeftButton);
     QTRY_VERIFY(shown.seen);
 
     const QString expected = QStringLiteral("'<b>x</b>' is not a valid time.");
