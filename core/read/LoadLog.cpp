@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "read/LogLayout.h"
 #include "read/LogQsos.h"
 
 namespace tavrin {
 namespace {
-
-constexpr int kMinColumns = 13;
 
 // The table as it is, its data rows left out: the same row 0, also when row 0 is no longer
 // the fixed title row. A file is loaded into this and takes the table's place only once it
@@ -50,7 +49,7 @@ void LoadLog(LogLineReader& reader, QsoTable& table) {
     max_fields = std::max(max_fields, fields->size());
   }
   loaded.SetRowCount(row + 1);
-  loaded.SetColCount(std::max(static_cast<int>(max_fields), kMinColumns));
+  loaded.SetColCount(static_cast<int>(std::max(max_fields, kClassicFields)));
   table = std::move(loaded);
 }
 

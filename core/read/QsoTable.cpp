@@ -3,21 +3,13 @@
 #include <algorithm>
 
 #include "read/HugePages.h"
+#include "read/LogLayout.h"
 
 namespace tavrin {
 
-const std::vector<Text>& QsoTable::ColumnTitles() {
-  static const std::vector<Text> titles = {
-      u"DATE_ON", u"TIME_ON",   u"DATE_OFF",  u"TIME_OFF", u"CALLSIGN", u"QTH LOC",
-      u"FREQ",    u"MODE",      u"RST_SENT",  u"RST_RCVD", u"TX_PWR",   u"COMMENT",
-      u"NAME",    u"PROP_MODE", u"SATELLITE", u"SAT_MODE", u"FREQ_RX"};
-  return titles;
-}
-
-QsoTable::QsoTable() : row_count_(2), col_count_(13), fixed_rows_(1) {
-  const auto& titles = ColumnTitles();
-  for (std::size_t col = 0; col < titles.size(); ++col) {
-    SetCell(static_cast<int>(col), 0, titles[col]);
+QsoTable::QsoTable() : row_count_(2), col_count_(static_cast<int>(kClassicFields)), fixed_rows_(1) {
+  for (std::size_t col = 0; col < kColumnTitles.size(); ++col) {
+    SetCell(static_cast<int>(col), 0, kColumnTitles[col]);
   }
 }
 

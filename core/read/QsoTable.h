@@ -13,9 +13,6 @@ namespace tavrin {
 // cell. Cell texts live in one shared buffer, so a million rows cost no heap block per cell.
 class QsoTable {
  public:
-  // The titles of row 0, DATE_ON to NAME and then the fields newer WSJT-X versions add.
-  static const std::vector<Text>& ColumnTitles();
-
   QsoTable();
 
   int RowCount() const noexcept { return row_count_; }

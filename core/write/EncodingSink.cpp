@@ -29,11 +29,13 @@ EncodingSink::EncodingSink(const CodePage& code_page, ByteSink& sink)
   if (!direct_) piece_.reserve(kPieceUnits + 1024);
 }
 
-void EncodingSink::TaggedFieldInParts(std::string_view opening, TextView value) {
+void EncodingSink::TaggedFieldInParts(std::string_view tag, TextView value) {
   char digits[kMostLengthDigits];
   const std::size_t units = utf8_ ? value.size() : encoder_.WrittenUnits(value);
   const char* first = WriteDigitsBefore(digits + kMostLengthDigits, units);
-  Ascii(opening);
+  Ascii("<");
+  Ascii(tag);
+  Ascii(":");
   Ascii(std::string_view(first, static_cast<std::size_t>(digits + kMostLengthDigits - first)));
   Ascii(">");
   PutTextInChunks(value);

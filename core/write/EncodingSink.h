@@ -36,22 +36,23 @@ class EncodingSink {
     }
   }
 
-  // A tagged field, "<tag:length>value": `opening` is the ASCII "<tag:", and the length
-  // counts the UTF-16 code units of the value as it is written, so that it is true also where
-  // the code page writes a character it lacks as "?" or as several (in UTF-8, the value's
-  // own). Where the code page allows (UTF-8 and the single-byte code pages), a field of usual
-  // size is written straight into the buffer with one look at the room left; the tag's length
-  // is known when compiling, so copying it takes a few moves.
-  template <std::size_t N>
-  void TaggedField(const char (&opening)[N], TextView value) {
+  // A tagged field, "<tag:length>value", `tag` being ASCII. The length counts the UTF-16 code
+  // units of the value as it is written, so that it is true also where the code page writes a
+  // character it lacks as "?" or as several (in UTF-8, the value's own). Where the code page
+  // allows (UTF-8 and the single-byte code pages), a field of usual size is written straight
+  // into the buffer with one look at the room left.
+  void TaggedField(std::string_view tag, TextView value) {
     if (!direct_ || value.size() > kStraightUnits) {
-      TaggedFieldInParts(std::string_view(opening, N - 1), value);
+      TaggedFieldInParts(tag, value);
       return;
     }
     const std::size_t units = utf8_ ? value.size() : encoder_.WrittenUnits(value);
-    char* end = Room(N + kMostLengthDigits + 1 + value.size() * per_unit_);
-    std::memcpy(end, opening, N - 1);
-    end = PutLength(units, end + N - 1);
+    char* end = Room(tag.size() + kMostLengthDigits + 3 + value.size() * per_unit_);
+    *end++ = '<';
+    std::memcpy(end, tag.data(), tag.size());
+    end += tag.size();
+    *end++ = ':';
+    end = PutLength(units, end);
     *end++ = '>';
     used_ = static_cast<std::size_t>(PutText(value, end) - buffer_.data());
   }
@@ -70,7 +71,7 @@ class EncodingSink {
   static constexpr std::size_t kStraightUnits = 4096;
   static constexpr std::size_t kMostLengthDigits = 20;
 
-  void TaggedFieldInParts(std::string_view opening, TextView value);
+  void TaggedFieldInParts(std::string_view tag, TextView value);
   void PutTextInChunks(TextView text);
   void Flush(std::size_t room = 0);
   void EncodePiece();

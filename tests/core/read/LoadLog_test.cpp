@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Error.h"
+#include "read/LogLayout.h"
 #include "support/Logs.h"
 #include "support/MessageOf.h"
 #include "support/TempDir.h"
@@ -130,8 +131,7 @@ TEST(LoadLog, ANewLoadEmptiesEveryDataRowOfTheOldOne) {
     EXPECT_EQ(table.SourceLine(row), 0) << row;
   }
   EXPECT_EQ(table.SourceLine(1), 2);
-  EXPECT_EQ(RowCells(table, 0, 17),
-            std::vector<Text>(QsoTable::ColumnTitles().begin(), QsoTable::ColumnTitles().end()));
+  EXPECT_EQ(RowCells(table, 0, 17), std::vector<Text>(kColumnTitles.begin(), kColumnTitles.end()));
 }
 
 TEST(LoadLog, EncodingsEndToEnd) {
