@@ -12,10 +12,11 @@ namespace tavrin {
 // Throws ValueError when a piece is no integer or the three name no Gregorian day.
 Text DateToAdif(TextView date);
 
-// The eight digits of an ADIF date.
+// An ADIF date, YYYYMMDD, in a fixed array rather than a text: a large log converts two dates
+// a QSO, and none of them then costs a heap block.
 using AdifDate = std::array<char16_t, 8>;
 
-// The same into `out`, which spares a text for each date of a large log.
+// The same into `out`.
 void DateToAdif(TextView date, AdifDate& out);
 
 }  // namespace tavrin

@@ -35,7 +35,8 @@ class QsoTable {
   int SourceLine(int row) const;
   void SetSourceLine(int row, int line);
 
-  // Reserves room for `rows` rows holding `cells` cells and `units` code units of text in all.
+  // Reserves room for `rows` rows holding `cells` cells and `units` code units of text in all,
+  // so that loading a large log copies no buffer while it grows.
   void Reserve(int rows, std::size_t units, std::size_t cells = 0);
 
  private:

@@ -22,7 +22,8 @@ int ExportAdif(QsoSource& qsos, const LocaleSettings& locale, const CodePage& co
   while (qsos.Next(cells, line)) {
     ++row;
     any_text = any_text || HasTextToConvert(cells);
-    // Once a QSO has failed, nothing more is written; the rest is only read.
+    // Once a QSO has failed, nothing more is written, but the source is still read to its end:
+    // its own errors, and a log with nothing to convert, rank above the QSO's.
     if (first_failure) continue;
     const std::vector<AdifField>* fields = nullptr;
     try {

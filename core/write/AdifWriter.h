@@ -22,7 +22,8 @@ class AdifWriter {
   AdifWriter(const CodePage& code_page, ByteSink& sink,
              RecordLayout layout = RecordLayout::kCompact);
 
-  // Writes a record of these fields, in their order.
+  // Writes a record of these fields, in the order given: the writer knows no field, so what a
+  // record holds is the conversion's alone.
   void Record(std::span<const AdifField> fields);
 
   // Hands on the bytes not yet written. Throws the first Error of the sink.

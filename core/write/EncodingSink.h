@@ -60,7 +60,8 @@ class EncodingSink {
   // Bytes as they are, such as a byte-order mark.
   void Bytes(std::string_view bytes);
 
-  // Ends a line with CR LF.
+  // Ends a line with CR LF, as WSJT-X ends the lines of its ADIF file. Only here may a code
+  // page encoded through ICU start a new piece.
   void EndLine();
 
   // Hands on what the buffer holds. Throws the first Error of the sink.
