@@ -49,8 +49,7 @@ class EncodingSink {
     const std::size_t units = utf8_ ? value.size() : encoder_.WrittenUnits(value);
     char* end = Room(tag.size() + kMostLengthDigits + 3 + value.size() * per_unit_);
     *end++ = '<';
-    std::memcpy(end, tag.data(), tag.size());
-    end += tag.size();
+    end = PutTag(tag, end);
     *end++ = ':';
     end = PutLength(units, end);
     *end++ = '>';
@@ -82,6 +81,22 @@ class EncodingSink {
     return buffer_.data() + used_;
   }
 
+  // The tag at `out`. ADIF's tags are 4 to 16 characters long: two moves that may overlap
+  // copy one, without a call to memcpy for each field.
+  static char* PutTag(std::string_view tag, char* out) {
+    const std::size_t size = tag.size();
+    if (size >= 8 && size <= 16) {
+      std::memcpy(out, tag.data(), 8);
+      std::memcpy(out + size - 8, tag.data() + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+      std::memcpy(out, tag.data(), 4);
+      std::memcpy(out + size - 4, tag.data() + size - 4, 4);
+    } else {
+      std::memcpy(out, tag.data(), size);
+    }
+    return out + size;
+  }
+
   // The length digits at `out`; nearly every field is shorter than ten units.
   static char* PutLength(std::size_t units, char* out) {
     if (units < 10) {
@@ -98,12 +113,9 @@ class EncodingSink {
   char* PutText(TextView text, char* out) const {
     // ASCII, nearly every value, is its own bytes in every direct code page.
     std::size_t ascii = 0;
-    while (ascii < text.size() && text[ascii] < 0x80) {
-      out[ascii] = static_cast<char>(text[ascii]);
-      ++ascii;
-    }
-    if (ascii == text.size()) return out + ascii;
-    return encoder_.EncodeInto(text.substr(ascii), out + ascii);
+    out = CopyAscii(text, ascii, text.size(), out);
+    if (ascii == text.size()) return out;
+    return encoder_.EncodeInto(text.substr(ascii), out);
   }
 
   CodePageEncoder encoder_;

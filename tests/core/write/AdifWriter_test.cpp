@@ -76,6 +76,22 @@ TEST(AdifWriter, LaysOutTheFieldsItIsGivenInTheirOrder) {
   }
 }
 
+// Tags of every length lay out whole, each at its place, whichever way the writer copies them.
+TEST(AdifWriter, TagsOfEveryLengthStandWhole) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  std::vector<AdifField> fields;
+  std::string expected;
+  for (std::size_t size = 1; size <= letters.size(); ++size) {
+    fields.push_back({std::string_view(letters).substr(0, size), u"v"});
+    expected += "<" + letters.substr(0, size) + ":1>v";
+  }
+  test::StringSink sink;
+  AdifWriter writer(Utf8(), sink);
+  writer.Record(fields);
+  writer.Finish();
+  EXPECT_EQ(sink.bytes(), "\xEF\xBB\xBF" + kAdifHeader + expected + "<eor>\r\n");
+}
+
 // WSJT-X's own layout: a blank after every value, empty ones included, so that a logbook that
 // reads a value up to the next blank finds every field; the fields and their order stay.
 TEST(AdifWriter, TheWsjtxLayoutPutsABlankAfterEveryValue) {
