@@ -7,11 +7,12 @@
 
 #include "convert/FieldConversions.h"
 #include "convert/LocaleSettings.h"
+#include "convert/QsoToAdif.h"
 #include "read/LogLineSplitter.h"
 #include "read/QsoTable.h"
 #include "text/CodePage.h"
 #include "text/Text.h"
-#include "write/AdifComposer.h"
+#include "write/AdifWriter.h"
 
 namespace {
 
@@ -88,10 +89,11 @@ void ComposeRecord(benchmark::State& state, const char* code_page_name) {
   const tavrin::LocaleSettings locale;
   const tavrin::CodePage code_page(code_page_name);
   tavrin::DiscardSink nowhere;
-  tavrin::AdifComposer composer(locale, code_page, nowhere);
+  tavrin::QsoToAdif convert(locale);
+  tavrin::AdifWriter writer(code_page, nowhere);
   std::size_t added = 0;
-  for (auto _ : state) composer.Add(rows[added++ % rows.size()], 1);
-  composer.Finish();
+  for (auto _ : state) writer.Record(convert.Fields(rows[added++ % rows.size()]));
+  writer.Finish();
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_CAPTURE(ComposeRecord, utf8, "utf-8");

@@ -30,11 +30,19 @@ class Error : public std::runtime_error {
   std::optional<NamedFile> file_;
 };
 
-// A field that cannot be converted to its ADIF form. `row` is the table row it came from and
-// `line` the log line, each -1 or 0 while the failing conversion is not yet tied to one.
+// A value that its conversion to ADIF does not take, such as the time "24:00". The conversions
+// know the value alone; the loop over the QSOs makes it the ConversionError of its QSO.
+class ValueError : public Error {
+ public:
+  using Error::Error;
+};
+
+// A QSO that cannot be converted, with the message of its value that failed. `row` is the QSO's
+// number in its source, from 1 (the table's row), and `line` its log line, 0 where the source
+// knows none.
 class ConversionError : public Error {
  public:
-  explicit ConversionError(Text message, int row = -1, int line = 0);
+  ConversionError(Text message, int row, int line);
 
   int row() const noexcept { return row_; }
   int line() const noexcept { return line_; }

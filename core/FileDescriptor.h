@@ -27,7 +27,8 @@ class FileDescriptor {
   int get() const noexcept { return fd_; }
   bool valid() const noexcept { return fd_ >= 0; }
 
-  // Gives the descriptor up without closing it.
+  // Gives the descriptor up without closing it, for the owner it moves to; this object then
+  // holds none.
   int Release() noexcept;
 
   // Closes now; false when the system reports that the close failed (data may be lost).
@@ -49,7 +50,8 @@ using WriteFunction = std::function<ssize_t(int fd, const void* data, std::size_
 // non-blocking pipe or terminal that is full) is waited for.
 ssize_t SystemWrite(int fd, const void* data, std::size_t size);
 
-// True for the errno of a non-blocking descriptor that is not ready yet.
+// True for the errno of a non-blocking descriptor that is not ready yet: EAGAIN, and
+// EWOULDBLOCK where a system gives it another number.
 bool NotReady(int error_number);
 
 // Waits until `fd` is ready for `events` (poll's POLLIN, POLLOUT); false when polling fails.

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <cstddef>
+#include <span>
 
+#include "read/LogLayout.h"
 #include "text/Text.h"
 
 namespace tavrin {
@@ -10,12 +11,11 @@ namespace tavrin {
 // ADIF's enumerations, they ignore case.
 bool IsPropagationMode(TextView value);
 
-// The column of a log line that WSJT-X 2.3 and later fill with PROP_MODE.
-inline constexpr std::size_t kPropModeColumn = 13;
-
-// True when that column is in the layout WSJT-X writes: empty, or a propagation mode. Anything
-// else there means a comma inside an earlier field moved the fields along.
-inline bool IsPropModeInPlace(TextView prop_mode) {
+// True when the PROP_MODE field of a QSO's `fields` (which reach it) is as WSJT-X writes it:
+// empty, or a propagation mode. Anything else there means a comma inside an earlier field moved
+// the fields along, so the fields after NAME are not what their columns say.
+inline bool IsPropModeInPlace(std::span<const TextView> fields) {
+  const TextView prop_mode = fields[kPropMode];
   return prop_mode.empty() || IsPropagationMode(prop_mode);
 }
 

@@ -30,7 +30,8 @@ set(tavrin_core_sources
   convert/NumberText.cpp
   convert/LocaleSettings.cpp
   convert/LogbookChecks.cpp
-  write/AdifComposer.cpp
+  convert/QsoToAdif.cpp
+  write/AdifWriter.cpp
   write/AdifExport.cpp
   write/EncodingSink.cpp
   write/Spool.cpp

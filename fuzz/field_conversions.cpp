@@ -38,7 +38,7 @@ void CheckDate(TextView input) {
   Text date;
   try {
     date = DateToAdif(input);
-  } catch (const ConversionError& error) {
+  } catch (const ValueError& error) {
     const Text& message = error.message();
     FUZZ_CHECK(message == u"Invalid argument to date encode" ||
                (fuzz::StartsWith(message, u"'") &&
@@ -59,7 +59,7 @@ void CheckTime(TextView input, const LocaleSettings& locale) {
   Text time;
   try {
     time = TimeToAdif(input, locale);
-  } catch (const ConversionError& error) {
+  } catch (const ValueError& error) {
     FUZZ_CHECK(error.message() == u"'" + Text(input) + u"' is not a valid time");
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "NumberCell.h"
 #include "QtText.h"
+#include "read/LogLayout.h"
 
 namespace tavrin::ui {
 
@@ -41,9 +42,8 @@ QVariant QsoTableModel::headerData(int section, Qt::Orientation orientation, int
   if (orientation != Qt::Horizontal || section < 0) return {};
   switch (role) {
     case Qt::DisplayRole: {
-      const std::vector<Text>& titles = QsoTable::ColumnTitles();
       const auto title = static_cast<std::size_t>(section);
-      return title < titles.size() ? ToQString(titles[title]) : QString();
+      return title < kColumnTitles.size() ? ToQString(kColumnTitles[title]) : QString();
     }
     case Qt::TextAlignmentRole:
       return static_cast<int>(Qt::AlignCenter);

@@ -102,7 +102,7 @@ std::optional<int32_t> ParseIntegerPiece(TextView piece) {
 
 int32_t ReadPiece(TextView piece) {
   if (const auto value = ParseIntegerPiece(piece)) return *value;
-  throw ConversionError(u"'" + Text(piece) + u"' is not a valid integer value");
+  throw ValueError(u"'" + Text(piece) + u"' is not a valid integer value");
 }
 
 bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -119,7 +119,7 @@ void ComposeDate(TextView date, AdifDate& out) {
   const int32_t day = ReadPiece(Piece(date, 8, 2));
   const int32_t month = ReadPiece(Piece(date, 5, 2));
   const int32_t year = ReadPiece(Piece(date, 0, 4));
-  if (!IsGregorianDay(year, month, day)) throw ConversionError(u"Invalid argument to date encode");
+  if (!IsGregorianDay(year, month, day)) throw ValueError(u"Invalid argument to date encode");
   WriteDigits(out.data(), static_cast<std::uint32_t>(year), 4);
   WriteDigits(out.data() + 4, static_cast<std::uint32_t>(month), 2);
   WriteDigits(out.data() + 6, static_cast<std::uint32_t>(day), 2);
@@ -140,7 +140,7 @@ bool CopyPlainDate(TextView date, AdifDate& out) {
     return value;
   };
   if (!IsGregorianDay(number(0, 4), number(4, 2), number(6, 2))) {
-    throw ConversionError(u"Invalid argument to date encode");
+    throw ValueError(u"Invalid argument to date encode");
   }
   return true;
 }

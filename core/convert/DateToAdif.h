@@ -9,13 +9,14 @@ namespace tavrin {
 // A log date as eight digits, year, month and day. Month names (English "Aug", Russian
 // "авг") become their numbers first; the year, month and day are then cut from positions
 // 1-4, 6-7 and 9-10, so any separators and anything after position 10 are accepted.
-// Throws ConversionError when a piece is no integer or the three name no Gregorian day.
+// Throws ValueError when a piece is no integer or the three name no Gregorian day.
 Text DateToAdif(TextView date);
 
-// The eight digits of an ADIF date.
+// An ADIF date, YYYYMMDD, in a fixed array rather than a text: a large log converts two dates
+// a QSO, and none of them then costs a heap block.
 using AdifDate = std::array<char16_t, 8>;
 
-// The same into `out`, which spares a text for each date of a large log.
+// The same into `out`.
 void DateToAdif(TextView date, AdifDate& out);
 
 }  // namespace tavrin

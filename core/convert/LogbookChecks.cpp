@@ -8,13 +8,11 @@
 #include "convert/DateToAdif.h"
 #include "convert/NumberText.h"
 #include "convert/TimeToAdif.h"
-#include "read/QsoTable.h"
+#include "read/LogLayout.h"
 #include "text/CodeUnit.h"
 
 namespace tavrin {
 namespace {
-
-enum Column { kDateOn, kTimeOn, kDateOff, kTimeOff, kCallsign, kFreq = 6, kName = 12 };
 
 constexpr TextView kEarliestYear = u"1930";  // ADIF's QSO_DATE begins with its first day
 
@@ -38,7 +36,7 @@ bool BeforeEarliestYear(TextView date) {
     AdifDate digits;
     DateToAdif(date, digits);
     return TextView(digits.data(), 4) < kEarliestYear;
-  } catch (const ConversionError&) {
+  } catch (const ValueError&) {
     return false;
   }
 }
@@ -60,7 +58,7 @@ std::optional<Text> Moment(TextView date, TextView time, const LocaleSettings& l
     moment += TimeToAdif(time, locale);
     moment.resize(14, u'0');  // hhmm means hhmm00
     return moment;
-  } catch (const ConversionError&) {
+  } catch (const ValueError&) {
     return std::nullopt;
   }
 }
@@ -117,17 +115,15 @@ void LogbookChecks::Check(const QsoCells& cells, int row, int line,
 
 // "windows-1252 cannot hold 3 characters of COMMENT and NAME, written as '?'", or empty.
 Text LogbookChecks::UnheldNote(const QsoCells& cells) const {
-  const std::vector<Text>& titles = QsoTable::ColumnTitles();
   // The text columns the record writes as they are; the newer ones only in their layout.
-  const std::size_t last =
-      IsPropModeInPlace(cells[kPropModeColumn]) ? cells.size() - 1 : std::size_t{kName};
+  const std::size_t last = IsPropModeInPlace(cells) ? cells.size() - 1 : std::size_t{kName};
   std::size_t unheld = 0;
   std::vector<TextView> columns;
   for (std::size_t col = kCallsign; col <= last; ++col) {
     const std::size_t count = encoder_.Unheld(cells[col]);
     if (count == 0) continue;
     unheld += count;
-    columns.push_back(titles[col]);
+    columns.push_back(kColumnTitles[col]);
   }
   if (unheld == 0) return {};
   Text text = code_page_name_ + u" cannot hold " + Ascii(std::to_string(unheld)) +

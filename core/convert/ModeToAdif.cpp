@@ -6,7 +6,8 @@
 namespace tavrin {
 namespace {
 
-// The submodes that ADIF lists under MFSK.
+// WSJT-X logs these as modes; ADIF knows them only as submodes of MFSK, as WSJT-X writes them
+// in its own ADIF file.
 constexpr std::array<TextView, 19> kMfskSubmodes{
     u"FSQCALL", u"FST4",    u"FST4W",   u"FT2",      u"FT4",    u"JS8",    u"JTMS",
     u"MFSK4",   u"MFSK8",   u"MFSK11",  u"MFSK16",   u"MFSK22", u"MFSK31", u"MFSK32",

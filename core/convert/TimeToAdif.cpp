@@ -156,7 +156,7 @@ std::optional<TimeOfDay> ReadPlainTime(TextView text, const LocaleSettings& loca
 Text TimeToAdif(TextView time, const LocaleSettings& locale) {
   std::optional<TimeOfDay> parsed = ReadPlainTime(time, locale);
   if (!parsed) parsed = TimeTextReader(time, locale).Read();
-  if (!parsed) throw ConversionError(u"'" + Text(time) + u"' is not a valid time");
+  if (!parsed) throw ValueError(u"'" + Text(time) + u"' is not a valid time");
   char16_t digits[6];
   WriteDigits(digits, static_cast<unsigned>(parsed->hour), 2);
   WriteDigits(digits + 2, static_cast<unsigned>(parsed->minute), 2);

@@ -100,7 +100,8 @@ bool LogLineReader::ReadSlice() {
   return got > 0;
 }
 
-// Chooses the decoding by the byte-order mark.
+// A byte-order mark says the log's encoding itself, so it outranks the code page the reader was
+// given.
 void LogLineReader::StartDecoding() {
   while (bytes_.size() < kUtf8Mark.size() && ReadSlice()) {
   }

@@ -68,7 +68,8 @@ class LogLineReader {
   // The view stays valid until the next call. Throws Error.
   bool Next(TextView& line);
 
-  // The size in bytes of a regular file, else 0.
+  // The size in bytes of a regular file, else 0: how much room a reader of the whole log may
+  // reserve.
   std::size_t FileSize() const { return file_size_; }
 
   // The lines handed out so far that held NULs or bytes that were not valid, in order.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "read/LogLayout.h"
 #include "text/CodeUnit.h"
 #include "text/Simd.h"
 
@@ -49,6 +50,8 @@ std::size_t FindComma(TextView line, std::size_t pos) {
 }
 
 }  // namespace
+
+LogLineSplitter::LogLineSplitter() { fields_.reserve(kSatelliteFields); }
 
 TextView LogLineSplitter::Field(TextView line, std::size_t& pos) {
   const std::size_t start = pos;

@@ -12,9 +12,12 @@ namespace tavrin {
 // is any code unit from U+0001 to U+0020; passing over a blank or a comma also passes over a
 // low surrogate and the non-spacing marks that directly follow it.
 //
-// One splitter reused for many lines allocates nothing once it has seen the most fields.
+// One splitter reused for many lines allocates nothing once it has seen the most fields; a
+// line in one of WSJT-X's layouts never needs more room than the splitter starts with.
 class LogLineSplitter {
  public:
+  LogLineSplitter();
+
   // The fields of `line`, as views into `line`. They stay valid until the next call and while
   // `line` lives.
   const std::vector<TextView>& Split(TextView line);

@@ -2,13 +2,14 @@
 
 #include <array>
 
+#include "read/LogLayout.h"
 #include "text/Text.h"
 
 namespace tavrin {
 
-// The cells of one QSO that make its record: columns 0 to 16 (DATE_ON to NAME, then
-// PROP_MODE, SAT_NAME, SAT_MODE and FREQ_RX of the newer WSJT-X versions).
-using QsoCells = std::array<TextView, 17>;
+// The cells of one QSO that make its record: every column of WSJT-X's longest layout, empty
+// where the QSO has no such field.
+using QsoCells = std::array<TextView, kSatelliteFields>;
 
 // Hands out QSOs one after another: the rows of a table, or the lines of a log as they are
 // read.

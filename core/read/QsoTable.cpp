@@ -19,14 +19,6 @@ void ReserveGrowing(Buffer& buffer, std::size_t more) {
 
 }  // namespace
 
-const std::vector<Text>& QsoTable::ColumnTitles() {
-  static const std::vector<Text> titles = {
-      u"DATE_ON", u"TIME_ON",   u"DATE_OFF",  u"TIME_OFF", u"CALLSIGN", u"QTH LOC",
-      u"FREQ",    u"MODE",      u"RST_SENT",  u"RST_RCVD", u"TX_PWR",   u"COMMENT",
-      u"NAME",    u"PROP_MODE", u"SATELLITE", u"SAT_MODE", u"FREQ_RX"};
-  return titles;
-}
-
 void QsoTable::AddRow(std::span<const TextView> fields, int line) {
   const std::size_t cells_before = ends_.size();
   const std::size_t units_before = text_.size();

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "read/LogLayout.h"
 #include "text/Text.h"
 
 namespace tavrin {
@@ -15,9 +16,6 @@ namespace tavrin {
 // shared buffer, so a million rows cost no heap block per cell.
 class QsoTable {
  public:
-  // The columns' titles, DATE_ON to NAME and then the fields newer WSJT-X versions add.
-  static const std::vector<Text>& ColumnTitles();
-
   int RowCount() const noexcept { return static_cast<int>(rows_.size()); }
   int ColCount() const noexcept { return col_count_; }
 
@@ -52,7 +50,7 @@ class QsoTable {
   void AppendCell(Row& row, TextView text);
   void RewriteRow(int row, int col, TextView text);
 
-  int col_count_ = 13;
+  int col_count_ = static_cast<int>(kClassicFields);
   std::vector<Row> rows_;
   std::vector<std::uint32_t> ends_;  // per cell: its end, counted from the row's text_begin
   Text text_;

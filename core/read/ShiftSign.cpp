@@ -1,22 +1,14 @@
 #include "read/ShiftSign.h"
 
 #include "PropagationMode.h"
+#include "read/LogLayout.h"
 
 namespace tavrin {
 
 ShiftSign SignOfShift(const std::vector<TextView>& fields) {
-  switch (fields.size()) {
-    case 14:
-    case 17: {
-      return IsPropModeInPlace(fields[kPropModeColumn]) ? ShiftSign::kNone
-                                                        : ShiftSign::kPropagationMode;
-    }
-    case 15:
-    case 16:
-      return ShiftSign::kMoreFields;
-    default:
-      return fields.size() > 17 ? ShiftSign::kMoreFields : ShiftSign::kNone;
-  }
+  if (fields.size() <= kClassicFields) return ShiftSign::kNone;
+  if (!IsWsjtxLayout(fields.size())) return ShiftSign::kMoreFields;
+  return IsPropModeInPlace(fields) ? ShiftSign::kNone : ShiftSign::kPropagationMode;
 }
 
 }  // namespace tavrin

@@ -11,8 +11,8 @@ namespace tavrin {
 // and moves the ones after it along.
 enum class ShiftSign {
   kNone,
-  kMoreFields,       // 15, 16 or more than 17 fields: none of WSJT-X's layouts (13, 14, 17)
-  kPropagationMode,  // 14 or 17 fields, the PROP_MODE field neither empty nor a propagation mode
+  kMoreFields,       // more fields than NAME ends with, in none of WSJT-X's layouts (LogLayout)
+  kPropagationMode,  // a layout with PROP_MODE, which holds neither nothing nor a propagation mode
 };
 
 ShiftSign SignOfShift(const std::vector<TextView>& fields);

@@ -11,7 +11,8 @@ namespace tavrin {
 // turns "Π.Μ." into "π.μ." and "SS" and "ß" alike into "ss".
 Text FoldCase(TextView text);
 
-// The folding of an ASCII code unit: its lower case for a letter, else itself.
+// The folding of an ASCII code unit, its lower case for a letter: all that ADIF's
+// enumerations need, without a call into ICU.
 constexpr char16_t FoldAscii(char16_t unit) {
   return IsAsciiUpper(unit) ? static_cast<char16_t>(unit + 0x20) : unit;
 }

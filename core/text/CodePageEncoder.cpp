@@ -36,24 +36,6 @@ char32_t NextCodePoint(TextView text, std::size_t& i) {
   return unit;
 }
 
-// Copies the ASCII units from `i` on, eight at a time where the processor allows.
-char* CopyAscii(TextView text, std::size_t& i, std::size_t end, char* p) {
-#if TAVRIN_SSE2
-  const __m128i not_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
-  const __m128i zero = _mm_setzero_si128();
-  while (end - i >= 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    const __m128i high = _mm_and_si128(units, not_ascii);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero)) != 0xFFFF) break;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(units, units));
-    p += 8;
-    i += 8;
-  }
-#endif
-  while (i < end && text[i] < 0x80) *p++ = static_cast<char>(text[i++]);
-  return p;
-}
-
 // Encodes the units from `i` up to `end` (one more when a pair straddles it) as UTF-8.
 char* EncodeUtf8(TextView text, std::size_t& i, std::size_t end, char* p) {
   while (i < end) {

@@ -5,9 +5,30 @@
 #include <string>
 
 #include "text/CodePage.h"
+#include "text/Simd.h"
 #include "text/Text.h"
 
 namespace tavrin {
+
+// Copies the ASCII units of `text` from `i` up to `end` at `p` as their bytes, which they are
+// in UTF-8 and in every code page that is encoded by table, eight at a time where the
+// processor allows; stops at the first other unit. Returns the end of what it wrote.
+inline char* CopyAscii(TextView text, std::size_t& i, std::size_t end, char* p) {
+#if TAVRIN_SSE2
+  const __m128i not_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  while (end - i >= 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i high = _mm_and_si128(units, not_ascii);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero)) != 0xFFFF) break;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(units, units));
+    p += 8;
+    i += 8;
+  }
+#endif
+  while (i < end && text[i] < 0x80) *p++ = static_cast<char>(text[i++]);
+  return p;
+}
 
 // Writes `text` as UTF-8 at `out`, each unpaired surrogate as "?", and returns the end of
 // what it wrote: the bytes CodePageEncoder writes for UTF-8.

@@ -2,12 +2,16 @@
 
 #include <optional>
 
+#include "convert/QsoToAdif.h"
+#include "write/AdifWriter.h"
+
 namespace tavrin {
 
 int ExportAdif(QsoSource& qsos, const LocaleSettings& locale, const CodePage& code_page,
                ByteSink& sink, std::vector<ConversionError>* failures, const StationFields& station,
                RecordLayout layout, std::vector<LogbookNote>* notes) {
-  AdifComposer composer(locale, code_page, sink, station, layout);
+  QsoToAdif convert(locale, station);
+  AdifWriter writer(code_page, sink, layout);
   std::optional<LogbookChecks> checks;
   if (notes != nullptr) checks.emplace(locale, code_page);
   std::optional<ConversionError> first_failure;
@@ -18,23 +22,28 @@ int ExportAdif(QsoSource& qsos, const LocaleSettings& locale, const CodePage& co
   while (qsos.Next(cells, line)) {
     ++row;
     any_text = any_text || HasTextToConvert(cells);
-    // Once a QSO has failed, nothing more is written; the rest is only read.
+    // Once a QSO has failed, nothing more is written, but the source is still read to its end:
+    // its own errors, and a log with nothing to convert, rank above the QSO's.
     if (first_failure) continue;
+    const std::vector<AdifField>* fields = nullptr;
     try {
-      composer.Add(cells, row);
-      if (checks) checks->Check(cells, row, line, *notes);
-    } catch (const ConversionError& error) {
+      fields = &convert.Fields(cells);
+    } catch (const ValueError& error) {
+      // The conversions know the value alone; only this loop knows the QSO's row and line.
       ConversionError failure(error.message(), row, line);
-      if (failures != nullptr) {
-        failures->push_back(std::move(failure));
-      } else {
+      if (failures == nullptr) {
         first_failure = std::move(failure);
+      } else {
+        failures->push_back(std::move(failure));
       }
+      continue;
     }
+    writer.Record(*fields);
+    if (checks) checks->Check(cells, row, line, *notes);
   }
   if (!any_text) throw NothingToConvertError();
   if (first_failure) throw *first_failure;
-  composer.Finish();
+  writer.Finish();
   return row;
 }
 

@@ -5,18 +5,20 @@
 #include "Error.h"
 #include "convert/LocaleSettings.h"
 #include "convert/LogbookChecks.h"
+#include "convert/QsoToAdif.h"
 #include "read/QsoSource.h"
 #include "text/CodePage.h"
-#include "write/AdifComposer.h"
+#include "write/AdifWriter.h"
 #include "write/ByteSink.h"
 
 namespace tavrin {
 
-// Writes the ADIF file of the QSOs into `sink`, the n-th QSO being row n. What fails is
-// thrown in this order, whatever the order in which it was met:
+// Writes the ADIF file of the QSOs into `sink`, the n-th QSO being row n: QsoToAdif gives each
+// QSO's fields and AdifWriter lays them out; the window and the converter both write through
+// this. What fails is thrown in this order, whatever the order in which it was met:
 //   - the Error of the source, which is read to its end also after a QSO has failed (a log
 //     without a QSO line fails there);
-//   - NothingToConvertError when no QSO holds text in columns 0 to 12;
+//   - NothingToConvertError when no QSO holds text in DATE_ON to NAME;
 //   - the ConversionError of the first QSO that fails, with its row and line;
 //   - the Error of the sink.
 // With `failures`, every QSO that fails goes there instead of being thrown, and the others

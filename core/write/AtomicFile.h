@@ -67,7 +67,8 @@ class AtomicFile : public ByteSink {
   std::optional<Spool> spool_;  // a file rewritten in place: the bytes wait here
 };
 
-// Replaces the content of `file` with `bytes` through an AtomicFile.
+// For content that is whole before it is written, such as Progs.ini: replaced as AtomicFile
+// replaces, so that a failure leaves the old file as it was.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                          const WriteFunction& write = SystemWrite);
 

@@ -11,7 +11,8 @@ namespace {
 // Large enough that a write costs little per byte, small enough to stay in the cache.
 constexpr std::size_t kBufferBytes = std::size_t{1} << 18;
 
-// Text is encoded straight into the buffer this many code units at a time.
+// A long value is encoded straight into the buffer this many code units at a time, so that
+// the buffer never needs more room than a chunk's bytes.
 constexpr std::size_t kChunkUnits = 8192;
 
 // ICU-encoded lines are collected up to this many code units before they are encoded.
@@ -29,11 +30,13 @@ EncodingSink::EncodingSink(const CodePage& code_page, ByteSink& sink)
   if (!direct_) piece_.reserve(kPieceUnits + 1024);
 }
 
-void EncodingSink::TaggedFieldInParts(std::string_view opening, TextView value) {
+void EncodingSink::TaggedFieldInParts(std::string_view tag, TextView value) {
   char digits[kMostLengthDigits];
   const std::size_t units = utf8_ ? value.size() : encoder_.WrittenUnits(value);
   const char* first = WriteDigitsBefore(digits + kMostLengthDigits, units);
-  Ascii(opening);
+  Ascii("<");
+  Ascii(tag);
+  Ascii(":");
   Ascii(std::string_view(first, static_cast<std::size_t>(digits + kMostLengthDigits - first)));
   Ascii(">");
   PutTextInChunks(value);
@@ -46,7 +49,7 @@ void EncodingSink::PutTextInChunks(TextView text) {
   }
   while (!text.empty()) {
     std::size_t units = std::min(text.size(), kChunkUnits);
-    // A surrogate pair is encoded whole.
+    // A pair cut between two chunks would be two lone surrogates, each written as "?".
     if (units < text.size() && units > 1 && IsLeadSurrogate(text[units - 1])) --units;
     char* const end = PutText(text.substr(0, units), Room(units * per_unit_));
     used_ = static_cast<std::size_t>(end - buffer_.data());

@@ -36,22 +36,22 @@ class EncodingSink {
     }
   }
 
-  // A tagged field, "<tag:length>value": `opening` is the ASCII "<tag:", and the length
-  // counts the UTF-16 code units of the value as it is written, so that it is true also where
-  // the code page writes a character it lacks as "?" or as several (in UTF-8, the value's
-  // own). Where the code page allows (UTF-8 and the single-byte code pages), a field of usual
-  // size is written straight into the buffer with one look at the room left; the tag's length
-  // is known when compiling, so copying it takes a few moves.
-  template <std::size_t N>
-  void TaggedField(const char (&opening)[N], TextView value) {
+  // A tagged field, "<tag:length>value", `tag` being ASCII. The length counts the UTF-16 code
+  // units of the value as it is written, so that it is true also where the code page writes a
+  // character it lacks as "?" or as several (in UTF-8, the value's own). Where the code page
+  // allows (UTF-8 and the single-byte code pages), a field of usual size is written straight
+  // into the buffer with one look at the room left.
+  void TaggedField(std::string_view tag, TextView value) {
     if (!direct_ || value.size() > kStraightUnits) {
-      TaggedFieldInParts(std::string_view(opening, N - 1), value);
+      TaggedFieldInParts(tag, value);
       return;
     }
     const std::size_t units = utf8_ ? value.size() : encoder_.WrittenUnits(value);
-    char* end = Room(N + kMostLengthDigits + 1 + value.size() * per_unit_);
-    std::memcpy(end, opening, N - 1);
-    end = PutLength(units, end + N - 1);
+    char* end = Room(tag.size() + kMostLengthDigits + 3 + value.size() * per_unit_);
+    *end++ = '<';
+    end = PutTag(tag, end);
+    *end++ = ':';
+    end = PutLength(units, end);
     *end++ = '>';
     used_ = static_cast<std::size_t>(PutText(value, end) - buffer_.data());
   }
@@ -59,7 +59,8 @@ class EncodingSink {
   // Bytes as they are, such as a byte-order mark.
   void Bytes(std::string_view bytes);
 
-  // Ends a line with CR LF.
+  // Ends a line with CR LF, as WSJT-X ends the lines of its ADIF file. Only here may a code
+  // page encoded through ICU start a new piece.
   void EndLine();
 
   // Hands on what the buffer holds. Throws the first Error of the sink.
@@ -70,7 +71,7 @@ class EncodingSink {
   static constexpr std::size_t kStraightUnits = 4096;
   static constexpr std::size_t kMostLengthDigits = 20;
 
-  void TaggedFieldInParts(std::string_view opening, TextView value);
+  void TaggedFieldInParts(std::string_view tag, TextView value);
   void PutTextInChunks(TextView text);
   void Flush(std::size_t room = 0);
   void EncodePiece();
@@ -78,6 +79,22 @@ class EncodingSink {
   char* Room(std::size_t bytes) {
     if (buffer_.size() - used_ < bytes) Flush(bytes);
     return buffer_.data() + used_;
+  }
+
+  // The tag at `out`. ADIF's tags are 4 to 16 characters long: two moves that may overlap
+  // copy one, without a call to memcpy for each field.
+  static char* PutTag(std::string_view tag, char* out) {
+    const std::size_t size = tag.size();
+    if (size >= 8 && size <= 16) {
+      std::memcpy(out, tag.data(), 8);
+      std::memcpy(out + size - 8, tag.data() + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+      std::memcpy(out, tag.data(), 4);
+      std::memcpy(out + size - 4, tag.data() + size - 4, 4);
+    } else {
+      std::memcpy(out, tag.data(), size);
+    }
+    return out + size;
   }
 
   // The length digits at `out`; nearly every field is shorter than ten units.
@@ -96,12 +113,9 @@ class EncodingSink {
   char* PutText(TextView text, char* out) const {
     // ASCII, nearly every value, is its own bytes in every direct code page.
     std::size_t ascii = 0;
-    while (ascii < text.size() && text[ascii] < 0x80) {
-      out[ascii] = static_cast<char>(text[ascii]);
-      ++ascii;
-    }
-    if (ascii == text.size()) return out + ascii;
-    return encoder_.EncodeInto(text.substr(ascii), out + ascii);
+    out = CopyAscii(text, ascii, text.size(), out);
+    if (ascii == text.size()) return out;
+    return encoder_.EncodeInto(text.substr(ascii), out);
   }
 
   CodePageEncoder encoder_;

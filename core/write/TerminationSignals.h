@@ -4,8 +4,8 @@
 
 namespace tavrin {
 
-// SIGINT, SIGTERM and SIGHUP: the signals that end a program unless it acts on them. A signal
-// whose disposition is "ignore" (as under nohup) is left alone.
+// The termination signals are SIGINT, SIGTERM and SIGHUP, which end a program unless it acts
+// on them. A signal whose disposition is "ignore" (as under nohup) is left alone.
 
 // Holds the termination signals for as long as it lives: one that comes meanwhile is acted on,
 // as it would have been, when the last hold goes. A hold covers every thread of the program.

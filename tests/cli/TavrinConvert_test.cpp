@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "convert/QsoToAdif.h"
 #include "read/LoadLog.h"
 #include "read/QsoTable.h"
 #include "support/Adif.h"
@@ -16,7 +17,7 @@
 #include "support/SampleLog.h"
 #include "support/TempDir.h"
 #include "text/CodePage.h"
-#include "write/AdifComposer.h"
+#include "write/AdifWriter.h"
 #include "write/Spool.h"
 
 namespace tavrin {

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "Error.h"
+#include "convert/QsoToAdif.h"
 #include "read/LoadLog.h"
 #include "read/QsoTable.h"
 #include "support/AdiReader.h"
 #include "support/Adif.h"
 #include "support/TempDir.h"
 #include "text/CodePage.h"
-#include "write/AdifComposer.h"
 
 namespace tavrin {
 namespace {

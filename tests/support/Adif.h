@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "convert/LocaleSettings.h"
+#include "convert/QsoToAdif.h"
 #include "read/QsoTable.h"
 #include "read/TableQsos.h"
 #include "text/CodePage.h"
 #include "text/Text.h"
-#include "write/AdifComposer.h"
 #include "write/AdifExport.h"
+#include "write/AdifWriter.h"
 #include "write/ByteSink.h"
 
 namespace tavrin::test {
@@ -59,16 +60,17 @@ inline QsoCells CellsOf(const QsoTable& table, int number) {
 }
 
 // The record line of one data row, without its line break, as UTF-16 text (written as UTF-8
-// and read back). Throws the ConversionError of the row.
+// and read back). Throws the ValueError of the row.
 inline Text RecordOf(const QsoTable& table, int row,
                      const LocaleSettings& locale = LocaleSettings(),
                      const StationFields& station = {}) {
   StringSink sink;
-  AdifComposer composer(locale, CodePage("utf-8"), sink, station);
-  composer.Finish();
+  AdifWriter writer(CodePage("utf-8"), sink);
+  writer.Finish();
   const std::size_t header = sink.bytes().size();
-  composer.Add(CellsOf(table, row), row);
-  composer.Finish();
+  QsoToAdif convert(locale, station);
+  writer.Record(convert.Fields(CellsOf(table, row)));
+  writer.Finish();
   const std::string& bytes = sink.bytes();
   return Utf8ToUtf16(std::string_view(bytes).substr(header, bytes.size() - header - 2));
 }

@@ -37,7 +37,7 @@ class ErrorTextTest : public QObject {
     QCOMPARE(FailureMessage(Thrown(Error(u"Stream write error"))),
              QStringLiteral("Stream write error"));
     QCOMPARE(
-        FailureMessage(Thrown(ConversionError(u"'2026-1x-28' is not a valid integer value", 3))),
+        FailureMessage(Thrown(ConversionError(u"'2026-1x-28' is not a valid integer value", 3, 4))),
         QStringLiteral("'2026-1x-28' is not a valid integer value"));
     QCOMPARE(FailureMessage(Thrown(Error(u"Gr\u00fc\u00dfe \u0436"))),
              QString::fromUtf8("Grüße ж"));

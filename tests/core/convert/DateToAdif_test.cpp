@@ -15,7 +15,7 @@ struct DateCase {
 };
 
 void ExpectFailure(TextView input, TextView message) {
-  EXPECT_EQ(test::MessageOf<ConversionError>([&] { DateToAdif(input); }), Utf16ToUtf8(message))
+  EXPECT_EQ(test::MessageOf<ValueError>([&] { DateToAdif(input); }), Utf16ToUtf8(message))
       << test::Describe(input);
 }
 

@@ -22,7 +22,7 @@ void ExpectTimes(const LocaleSettings& locale, std::initializer_list<TimeCase> c
   for (const TimeCase& c : cases) {
     try {
       EXPECT_EQ(TimeToAdif(c.input, locale), c.expected) << test::Describe(c.input);
-    } catch (const ConversionError& error) {
+    } catch (const ValueError& error) {
       ADD_FAILURE() << test::Describe(c.input) << " failed: " << error.what();
     }
   }
@@ -30,7 +30,7 @@ void ExpectTimes(const LocaleSettings& locale, std::initializer_list<TimeCase> c
 
 void ExpectNoTimes(const LocaleSettings& locale, std::initializer_list<TextView> inputs) {
   for (const TextView input : inputs) {
-    EXPECT_EQ(test::MessageOf<ConversionError>([&] { TimeToAdif(input, locale); }),
+    EXPECT_EQ(test::MessageOf<ValueError>([&] { TimeToAdif(input, locale); }),
               "'" + Utf16ToUtf8(input) + "' is not a valid time")
         << test::Describe(input);
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "read/LogLayout.h"
+
 namespace tavrin {
 namespace {
 
@@ -29,7 +31,7 @@ TEST(QsoTable, FreshTableHasNoRowAndTheThirteenNamedColumns) {
   const QsoTable table;
   EXPECT_EQ(table.RowCount(), 0);
   EXPECT_EQ(table.ColCount(), 13);
-  const std::vector<Text>& titles = QsoTable::ColumnTitles();
+  const auto& titles = kColumnTitles;
   ASSERT_EQ(titles.size(), 17u);
   EXPECT_EQ(titles[0], u"DATE_ON");
   EXPECT_EQ(titles[5], u"QTH LOC");

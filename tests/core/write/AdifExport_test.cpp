@@ -14,6 +14,7 @@
 #include "support/Adif.h"
 #include "support/Logs.h"
 #include "support/MessageOf.h"
+#include "support/SampleRecords.h"
 #include "support/TempDir.h"
 #include "text/CodePageEncoder.h"
 #include "write/AtomicFile.h"
@@ -191,6 +192,22 @@ TEST(ExportAdif, ListsEveryFailureWhenAskedAndWritesTheRest) {
   EXPECT_EQ(failures[1].row(), 3);
   EXPECT_EQ(failures[1].line(), 4);
   EXPECT_NE(sink.bytes().find("<call:6>N0CALL"), std::string::npos);
+}
+
+// Every conversion of a QSO runs before any of its fields is written, so a QSO that fails adds
+// nothing, not even the fields before its bad value.
+TEST(ExportAdif, AFailingQsoAddsNothing) {
+  const QsoTable table = test::TableOfRows(
+      {test::kTypicalRow, test::With(test::kFt4Row, 3, u"10:60"), test::kTypicalRow});
+  test::StringSink sink;
+  TableQsos qsos(table);
+  std::vector<ConversionError> failures;
+  EXPECT_EQ(ExportAdif(qsos, LocaleSettings(), CodePage("windows-1252"), sink, &failures), 3);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_STREQ(failures[0].what(), "'10:60' is not a valid time");
+  EXPECT_EQ(failures[0].row(), 2);
+  const std::string line = Utf16ToUtf8(test::kTypicalLine) + "\r\n";
+  EXPECT_EQ(sink.bytes(), test::kAdifHeader + line + line);
 }
 
 TEST(ExportAdif, TheRowsOfATableCarryTheirLogLines) {

@@ -11,7 +11,6 @@
 #include "support/Adif.h"
 #include "support/Encode.h"
 #include "text/CodePage.h"
-#include "write/AdifComposer.h"
 
 namespace tavrin {
 namespace {

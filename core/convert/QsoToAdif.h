@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "convert/DateToAdif.h"
+#include "convert/LocaleSettings.h"
+#include "convert/ModeToAdif.h"
+#include "read/QsoSource.h"
+#include "text/Text.h"
+
+namespace tavrin {
+
+// One field of an ADIF record: its tag in lower case, as WSJT-X writes it ("call"), and its
+// value.
+struct AdifField {
+  std::string_view tag;
+  TextView value;
+
+  bool operator==(const AdifField&) const = default;
+};
+
+// The operator's own station, which WSJT-X takes from its settings for its ADIF file and does
+// not keep in wsjtx.log. Each value goes on every record when it is not empty.
+struct StationFields {
+  Text callsign;    // STATION_CALLSIGN
+  Text gridsquare;  // MY_GRIDSQUARE
+};
+
+// True when a QSO holds text in any of the columns of WSJT-X's oldest layout, DATE_ON to NAME.
+bool HasTextToConvert(const QsoCells& cells);
+
+// Turns a QSO's cells into the fields of its ADIF record, in WSJT-X's order, the station's
+// fields last. A converter is reused for every QSO of a log, so that its buffers are too.
+class QsoToAdif {
+ public:
+  explicit QsoToAdif(const LocaleSettings& locale, StationFields station = {});
+
+  // The record's fields. Their values are views into `cells`, the station and this converter;
+  // they stay valid until the next call and while those live. The conversions that can fail
+  // (DATE_ON, TIME_ON, DATE_OFF, TIME_OFF) run in that order, which decides the ValueError
+  // that a QSO with several bad values throws.
+  const std::vector<AdifField>& Fields(const QsoCells& cells);
+
+ private:
+  void Convert(const QsoCells& cells);
+  void Field(std::string_view tag, TextView value) { fields_.push_back({tag, value}); }
+  void FieldIfAny(std::string_view tag, TextView value) {
+    if (!value.empty()) Field(tag, value);
+  }
+  void NewerFields(const QsoCells& cells);
+
+  const LocaleSettings& locale_;
+  const StationFields station_;
+  std::vector<AdifField> fields_;
+  AdifDate qso_date_{};
+  AdifDate qso_date_off_{};
+  Text time_on_;
+  Text time_off_;
+  Text band_;
+  AdifMode mode_;
+};
+
+}  // namespace tavrin
