@@ -22,6 +22,7 @@
 #include "read/LogQsos.h"
 #include "text/CodePage.h"
 #include "text/CodePageEncoder.h"
+#include "text/Counted.h"
 #include "write/AdifExport.h"
 #include "write/AtomicFile.h"
 #include "write/ByteSink.h"
@@ -37,12 +38,7 @@ Message Shown(const std::string& file, TextView dash) {
 Message ShownInput(const std::string& log) { return Shown(log, u"(standard input)"); }
 Message ShownOutput(const std::string& out) { return Shown(out, u"(standard output)"); }
 
-Text Number(std::size_t number) { return Ascii(std::to_string(number)); }
-
-// The word for `count` things: `one` for 1, else `many`.
-TextView Plural(std::size_t count, TextView one, TextView many) { return count == 1 ? one : many; }
-
-Text QsoCount(std::size_t qsos) { return Number(qsos) + Text(Plural(qsos, u" QSO", u" QSOs")); }
+Text QsoCount(std::size_t qsos) { return Counted(qsos, u"QSO", u"QSOs"); }
 
 // Where a message about the log points: "wsjtx.log: ", or "wsjtx.log:17: " for its line 17.
 Message At(const std::string& log, int line = 0) {

@@ -9,6 +9,7 @@ set(tavrin_core_sources
   PropagationMode.cpp
   XdgHome.cpp
   text/Text.cpp
+  text/Counted.cpp
   text/CaseFold.cpp
   text/CodePage.cpp
   text/CodePageEncoder.cpp

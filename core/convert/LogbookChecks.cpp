@@ -10,6 +10,7 @@
 #include "convert/TimeToAdif.h"
 #include "read/LogLayout.h"
 #include "text/CodeUnit.h"
+#include "text/Counted.h"
 
 namespace tavrin {
 namespace {
@@ -126,8 +127,8 @@ Text LogbookChecks::UnheldNote(const QsoCells& cells) const {
     columns.push_back(kColumnTitles[col]);
   }
   if (unheld == 0) return {};
-  Text text = code_page_name_ + u" cannot hold " + Ascii(std::to_string(unheld)) +
-              (unheld == 1 ? u" character of " : u" characters of ");
+  Text text =
+      code_page_name_ + u" cannot hold " + Counted(unheld, u"character", u"characters") + u" of ";
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i > 0) text += i + 1 == columns.size() ? u" and " : u", ";
     text += columns[i];

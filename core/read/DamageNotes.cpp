@@ -1,11 +1,11 @@
 #include "read/DamageNotes.h"
 
+#include "text/Counted.h"
+
 namespace tavrin {
 namespace {
 
 constexpr char16_t kNulCause[] = u"a crash while the log was written leaves them";
-
-Text Number(std::size_t n) { return Ascii(std::to_string(n)); }
 
 template <class Has>
 std::vector<int> LinesWith(const std::vector<DamagedLine>& damaged, Has has) {
@@ -32,7 +32,7 @@ Text Unmapped(const UndecodedReading& how) {
 
 Text LinesText(const std::vector<int>& lines) {
   constexpr std::size_t kLinesShown = 5;
-  Text text = lines.size() == 1 ? u"line " : u"lines ";
+  Text text = Text(Plural(lines.size(), u"line ", u"lines "));
   for (std::size_t i = 0; i < lines.size() && i < kLinesShown; ++i) {
     text += (i == 0 ? u"" : u", ") + Number(static_cast<std::size_t>(lines[i]));
   }
@@ -44,14 +44,12 @@ Text NulLinesSummary(const std::vector<DamagedLine>& damaged) {
   const std::vector<int> lines =
       LinesWith(damaged, [](const DamagedLine& d) { return d.nuls > 0; });
   if (lines.empty()) return {};
-  const bool one = lines.size() == 1;
-  return Number(lines.size()) + (one ? u" line holds" : u" lines hold") + u" NUL bytes (" +
-         LinesText(lines) + u"), which were left out; " + kNulCause;
+  return Counted(lines.size(), u"line holds", u"lines hold") + u" NUL bytes (" + LinesText(lines) +
+         u"), which were left out; " + kNulCause;
 }
 
 Text NulLineNote(const DamagedLine& damaged) {
-  return Number(damaged.nuls) + (damaged.nuls == 1 ? u" NUL byte" : u" NUL bytes") +
-         u", left out; " + kNulCause;
+  return Counted(damaged.nuls, u"NUL byte", u"NUL bytes") + u", left out; " + kNulCause;
 }
 
 Text UndecodedLinesSummary(const std::vector<DamagedLine>& damaged, const UndecodedReading& how) {
