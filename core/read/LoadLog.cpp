@@ -1,6 +1,8 @@
 #include "read/LoadLog.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "read/LogQsos.h"
 
@@ -10,7 +12,10 @@ namespace {
 // Room for what a file of `bytes` bytes can hold, so that the buffers are not copied while
 // they grow. The text never takes more code units than the file has bytes; the rows and cells
 // are guessed generously. Room that is never written takes no memory.
-void ReserveForFile(std::size_t bytes, QsoTable& table) {
+void ReserveForFile(std::uint64_t file_bytes, QsoTable& table) {
+  // A 32-bit size_t cannot count past 4 GiB; such a file cannot load whole there anyway.
+  const auto bytes = static_cast<std::size_t>(
+      std::min<std::uint64_t>(file_bytes, std::numeric_limits<std::size_t>::max() / 4));
   const auto rows = static_cast<int>(std::min<std::size_t>(bytes / 32, 1u << 30));
   table.Reserve(rows + 1, bytes + 256, bytes / 4 + 32);
 }

@@ -58,7 +58,7 @@ LogLineReader::LogLineReader(const std::filesystem::path& file, const CodePage& 
   if (!fd_.valid()) throw FileError("Cannot open file", file, errno);
   struct stat status {};
   if (::fstat(fd_.get(), &status) == 0 && S_ISREG(status.st_mode)) {
-    file_size_ = static_cast<std::size_t>(status.st_size);
+    file_size_ = static_cast<std::uint64_t>(status.st_size);
   }
 }
 
@@ -84,8 +84,10 @@ bool LogLineReader::ReadSlice() {
   // A log that grew since it was opened (WSJT-X appends while it runs) is read on in whole
   // slices once its end has been passed.
   const bool size_known = file_size_ > 0 && read_ <= file_size_;
-  const std::size_t expected = size_known ? file_size_ - read_ : 0;
-  const std::size_t slice = size_known ? std::min(slice_bytes_, expected + 1) : slice_bytes_;
+  const std::uint64_t expected = size_known ? file_size_ - read_ : 0;
+  const std::size_t slice =
+      size_known ? static_cast<std::size_t>(std::min<std::uint64_t>(slice_bytes_, expected + 1))
+                 : slice_bytes_;
   bytes_.resize(start + slice);
   const ssize_t got = SystemRead(fd_.get(), bytes_.data() + start, slice);
   const int error = errno;

@@ -70,7 +70,7 @@ class LogLineReader {
 
   // The size in bytes of a regular file, else 0: how much room a reader of the whole log may
   // reserve.
-  std::size_t FileSize() const { return file_size_; }
+  std::uint64_t FileSize() const { return file_size_; }
 
   // The lines handed out so far that held NULs or bytes that were not valid, in order.
   const std::vector<DamagedLine>& DamagedLines() const { return damaged_; }
@@ -89,9 +89,10 @@ class LogLineReader {
   Text name_;
   CodePage code_page_;
   std::size_t slice_bytes_;
-  std::size_t file_size_ = 0;
-  std::size_t read_ = 0;  // bytes read so far
-  std::string bytes_;     // read but not yet decoded
+  // 64 bits wide on every processor: a log can outgrow a 32-bit size_t.
+  std::uint64_t file_size_ = 0;
+  std::uint64_t read_ = 0;  // bytes read so far
+  std::string bytes_;       // read but not yet decoded
   bool end_of_file_ = false;
   std::unique_ptr<TextDecoder> decoder_;
   bool decoded_all_ = false;

@@ -39,6 +39,7 @@ TEST(LargeFiles, ALogPast4GiBOpensAndReadsFromItsStart) {
     GTEST_SKIP() << "the file system holds no file this large: " << std::strerror(errno);
   }
   LogLineReader reader(log, CodePage("utf-8"));
+  EXPECT_EQ(reader.FileSize(), kPast4GiB);  // whole, where size_t is 32 bits wide too
   TextView line;
   ASSERT_TRUE(reader.Next(line));
   EXPECT_EQ(Text(line), u"first");
