@@ -76,7 +76,7 @@ void CheckBand(TextView input, const LocaleSettings& locale) {
                                u"6m",    u"5m",    u"4m",   u"2m",   u"1.25m", u"70cm",   u"33cm",
                                u"23cm",  u"13cm",  u"9cm",  u"6cm",  u"3cm",   u"1.25cm", u"6mm",
                                u"4mm",   u"2.5mm", u"2mm",  u"1mm",  u"submm"};
-  const Text band = FreqToBand(input, locale);
+  const TextView band = FreqToBand(input, locale);
   FUZZ_CHECK(band.empty() ||
              std::find(std::begin(bands), std::end(bands), band) != std::end(bands));
 }

@@ -31,12 +31,12 @@ constexpr std::array<Band, 33> kBands{{
 
 }  // namespace
 
-Text FreqToBand(TextView frequency, const LocaleSettings& locale) {
+TextView FreqToBand(TextView frequency, const LocaleSettings& locale) {
   const std::optional<double> mhz = ParseNumberText(frequency, locale.decimal_separator);
   if (!mhz) return {};
   for (const Band& band : kBands) {
     if (*mhz < band.lowest) break;
-    if (*mhz <= band.highest) return Text(band.name);
+    if (*mhz <= band.highest) return band.name;
   }
   return {};
 }

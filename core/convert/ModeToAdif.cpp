@@ -18,9 +18,9 @@ constexpr std::array<TextView, 19> kMfskSubmodes{
 
 AdifMode ModeToAdif(TextView mode) {
   if (std::find(kMfskSubmodes.begin(), kMfskSubmodes.end(), mode) != kMfskSubmodes.end()) {
-    return {u"MFSK", Text(mode)};
+    return {u"MFSK", mode};
   }
-  return {Text(mode), {}};
+  return {mode, {}};
 }
 
 }  // namespace tavrin

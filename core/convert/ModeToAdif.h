@@ -4,10 +4,11 @@
 
 namespace tavrin {
 
-// The ADIF mode and submode of a log's mode; the submode is empty when there is none.
+// The ADIF mode and submode of a log's mode; the submode is empty when there is none. Both are
+// views of the log's mode or of the constant "MFSK", so a large log copies none.
 struct AdifMode {
-  Text mode;
-  Text submode;
+  TextView mode;
+  TextView submode;
 
   bool operator==(const AdifMode&) const = default;
 };

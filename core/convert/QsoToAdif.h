@@ -57,7 +57,7 @@ class QsoToAdif {
   AdifDate qso_date_off_{};
   Text time_on_;
   Text time_off_;
-  Text band_;
+  TextView band_;
   AdifMode mode_;
 };
 

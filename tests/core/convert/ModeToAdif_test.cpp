@@ -12,7 +12,7 @@ TEST(ModeToAdif, GivesMfskWithTheSubmodeForEveryMfskSubmode) {
       u"MFSK64",  u"MFSK64L", u"MFSK128", u"MFSK128L", u"Q65",
   };
   for (const TextView submode : submodes) {
-    EXPECT_EQ(ModeToAdif(submode), (AdifMode{u"MFSK", Text(submode)})) << Utf16ToUtf8(submode);
+    EXPECT_EQ(ModeToAdif(submode), (AdifMode{u"MFSK", submode})) << Utf16ToUtf8(submode);
   }
 }
 
@@ -22,7 +22,7 @@ TEST(ModeToAdif, KeepsEveryOtherTextAsTheModeWithoutSubmode) {
       u"q65", u"FT4 ", u" FT4", u"FST4WX", u"MFSK1", u"",     u"\u0424\u04224",
   };
   for (const TextView mode : modes) {
-    EXPECT_EQ(ModeToAdif(mode), (AdifMode{Text(mode), u""})) << Utf16ToUtf8(mode);
+    EXPECT_EQ(ModeToAdif(mode), (AdifMode{mode, u""})) << Utf16ToUtf8(mode);
   }
 }
 
