@@ -87,6 +87,33 @@ for road in replace in-place; do
     done
   done
 done
+# Standard output past the spool's memory is copied out of its unnamed file by the kernel;
+# where the kernel refuses that copy (sendfile's EINVAL on an output it cannot take), the
+# spool reads the file back itself. Either way the ADIF arrives once, to a file and to a pipe.
+for ((i = 0; i < 6000; i++)); do
+  printf '2020-08-09,10:15:00,2020-08-09,10:16:15,N0CALL,FN42,14.074000,FT8,-08,-12,50,tnx,Bob\r\n'
+done >"$work/big.log"
+"$work/tavrin-convert" --codepage windows-1252 -o "$work/big.adi" "$work/big.log" >/dev/null
+[[ $(stat -c %s "$work/big.adi") -gt 1048576 ]] || fail "the ADIF of big.log fits the spool's memory"
+for to in file pipe; do
+  rm -f "$work/t/trace" "$work/out"
+  what="standard output to a $to, sendfile refused"
+  status=0
+  if [[ $to == file ]]; then
+    strace -f -qq -o "$work/t/trace" -e trace=sendfile -e inject=sendfile:error=EINVAL:when=1 \
+      "$work/tavrin-convert" --codepage windows-1252 -o - "$work/big.log" >"$work/out" \
+      2>"$work/err" || status=$?
+  else
+    strace -f -qq -o "$work/t/trace" -e trace=sendfile -e inject=sendfile:error=EINVAL:when=1 \
+      "$work/tavrin-convert" --codepage windows-1252 -o - "$work/big.log" 2>"$work/err" |
+      cat >"$work/out" || status=$?
+  fi
+  runs=$((runs + 1))
+  grep -q INJECTED "$work/t/trace" || fail "$what: the converter made no sendfile call"
+  [[ $status -eq 0 ]] || fail "$what: exit status $status: $(cat "$work/err")"
+  cmp -s "$work/out" "$work/big.adi" || fail "$what: the output is not the ADIF, once"
+done
+
 echo "$runs runs with one failing system call each (replace: ${road_runs[replace]:-0}, in place: ${road_runs[in-place]:-0})"
 echo "$((runs - failures)) passed, $failures failed"
 [[ $failures -eq 0 ]]
