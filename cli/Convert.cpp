@@ -212,8 +212,7 @@ Text SummaryRest(const Findings& found) {
             u" may have shifted fields";
   }
   if (const std::size_t refused = LinesOfNotes(found.refusals).size(); refused > 0) {
-    rest += u"; " + Number(refused) + Text(Plural(refused, u" holds", u" hold")) +
-            u" values that logbooks may refuse";
+    rest += u"; " + Counted(refused, u"holds", u"hold") + u" values that logbooks may refuse";
   }
   return rest;
 }
