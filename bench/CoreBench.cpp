@@ -5,9 +5,11 @@
 #include <array>
 #include <vector>
 
-#include "convert/FieldConversions.h"
+#include "convert/DateToAdif.h"
+#include "convert/FreqToBand.h"
 #include "convert/LocaleSettings.h"
 #include "convert/QsoToAdif.h"
+#include "convert/TimeToAdif.h"
 #include "read/LogLineSplitter.h"
 #include "read/QsoTable.h"
 #include "text/CodePage.h"
@@ -42,7 +44,11 @@ BENCHMARK(BM_LogLineSplitter);
 void BM_DateToAdif(benchmark::State& state) {
   const std::array<TextView, 3> dates = {u"2023-04-07", u"2018-12-01", u"2025-11-17"};
   for (auto _ : state) {
-    for (TextView date : dates) benchmark::DoNotOptimize(tavrin::DateToAdif(date));
+    for (TextView date : dates) {
+      tavrin::AdifDate out;
+      tavrin::DateToAdif(date, out);
+      benchmark::DoNotOptimize(out);
+    }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(dates.size()));
 }

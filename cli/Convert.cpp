@@ -13,8 +13,6 @@
 #include <ostream>
 
 #include "Error.h"
-#include "FileError.h"
-#include "FileIdentity.h"
 #include "convert/LocaleSettings.h"
 #include "convert/LogbookChecks.h"
 #include "read/DamageNotes.h"
@@ -23,9 +21,11 @@
 #include "text/CodePage.h"
 #include "text/CodePageEncoder.h"
 #include "text/Counted.h"
+#include "text/FileError.h"
 #include "write/AdifExport.h"
 #include "write/AtomicFile.h"
 #include "write/ByteSink.h"
+#include "write/FileIdentity.h"
 #include "write/Spool.h"
 
 namespace tavrin {

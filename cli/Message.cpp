@@ -1,6 +1,6 @@
 #include "Message.h"
 
-#include "FullStop.h"
+#include "text/FullStop.h"
 
 namespace tavrin {
 

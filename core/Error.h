@@ -5,8 +5,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "text/Text.h"
-
 namespace tavrin {
 
 // The file a message names: where its decoded name stands in the message, and the name's own
@@ -17,16 +15,17 @@ struct NamedFile {
   std::string bytes;
 };
 
-// A failure that carries the message the user is shown.
+// A failure that carries the message the user is shown, in UTF-16 as all the program's text
+// (text/Text.h names it Text; the errors sit below text/, so they spell it out).
 class Error : public std::runtime_error {
  public:
-  explicit Error(Text message, std::optional<NamedFile> file = std::nullopt);
+  explicit Error(std::u16string message, std::optional<NamedFile> file = std::nullopt);
 
-  const Text& message() const noexcept { return message_; }
+  const std::u16string& message() const noexcept { return message_; }
   const std::optional<NamedFile>& file() const noexcept { return file_; }
 
  private:
-  Text message_;
+  std::u16string message_;
   std::optional<NamedFile> file_;
 };
 
@@ -42,7 +41,7 @@ class ValueError : public Error {
 // knows none.
 class ConversionError : public Error {
  public:
-  ConversionError(Text message, int row, int line);
+  ConversionError(std::u16string message, int row, int line);
 
   int row() const noexcept { return row_; }
   int line() const noexcept { return line_; }

@@ -2,22 +2,22 @@
 # read this list.
 set(tavrin_core_sources
   Error.cpp
-  FileError.cpp
   FileDescriptor.cpp
-  FileIdentity.cpp
-  FullStop.cpp
-  PropagationMode.cpp
   XdgHome.cpp
   text/Text.cpp
   text/Counted.cpp
   text/CaseFold.cpp
+  text/FullStop.cpp
+  text/LocaleName.cpp
   text/CodePage.cpp
   text/CodePageEncoder.cpp
   text/TextDecoder.cpp
   text/WindowsCodePage.cpp
+  text/FileError.cpp
   read/LogLineReader.cpp
   read/DamageNotes.cpp
   read/LogLineSplitter.cpp
+  read/PropagationMode.cpp
   read/ShiftSign.cpp
   read/LogQsos.cpp
   read/TableQsos.cpp
@@ -36,6 +36,7 @@ set(tavrin_core_sources
   write/AdifExport.cpp
   write/EncodingSink.cpp
   write/Spool.cpp
+  write/FileIdentity.cpp
   write/AtomicFile.cpp
   write/TerminationSignals.cpp)
 list(TRANSFORM tavrin_core_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -10,6 +10,7 @@
 #include "FuzzSupport.h"
 #include "read/LogLineReader.h"
 #include "support/Logs.h"
+#include "support/Messages.h"
 #include "text/CodePage.h"
 
 using namespace tavrin;
@@ -55,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const test::ReadOutcome outcome = test::ReadLines(bytes, PageFor(data[0]), slice);
   FUZZ_CHECK(outcome == test::ReadLines(bytes, PageFor(data[0])));
   if (!outcome.error.empty()) {
-    FUZZ_CHECK(outcome.error ==
-               "No mapping for the Unicode character exists in the target multi-byte code page");
+    FUZZ_CHECK(outcome.error == test::kNoMapping);
     return 0;
   }
   const std::vector<Text>& lines = outcome.lines;

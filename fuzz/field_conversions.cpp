@@ -10,8 +10,12 @@
 
 #include "Error.h"
 #include "FuzzSupport.h"
-#include "convert/FieldConversions.h"
+#include "convert/FreqToBand.h"
 #include "convert/LocaleSettings.h"
+#include "convert/ModeToAdif.h"
+#include "convert/TimeToAdif.h"
+#include "support/AdifDate.h"
+#include "support/Messages.h"
 
 using namespace tavrin;
 
@@ -37,12 +41,13 @@ Text PickText(FuzzedDataProvider& provider, std::size_t max_units) {
 void CheckDate(TextView input) {
   Text date;
   try {
-    date = DateToAdif(input);
+    date = test::AdifDateOf(input);
   } catch (const ValueError& error) {
     const Text& message = error.message();
-    FUZZ_CHECK(message == u"Invalid argument to date encode" ||
-               (fuzz::StartsWith(message, u"'") &&
-                fuzz::EndsWith(message, u"' is not a valid integer value")));
+    // Whatever the piece: the message around it, from its closing quote on.
+    const Text after_piece = test::NotAnInteger(TextView()).substr(1);
+    FUZZ_CHECK(message == Utf8ToUtf16(test::kInvalidDate) ||
+               (fuzz::StartsWith(message, u"'") && fuzz::EndsWith(message, after_piece)));
     return;
   }
   FUZZ_CHECK(date.size() == 8 && fuzz::IsAsciiDigits(date));
@@ -60,7 +65,7 @@ void CheckTime(TextView input, const LocaleSettings& locale) {
   try {
     time = TimeToAdif(input, locale);
   } catch (const ValueError& error) {
-    FUZZ_CHECK(error.message() == u"'" + Text(input) + u"' is not a valid time");
+    FUZZ_CHECK(error.message() == test::NotATime(input));
     return;
   }
   FUZZ_CHECK(time.size() == (input.size() == 5 ? 4u : 6u));

@@ -26,6 +26,7 @@
 #include "support/Adif.h"
 #include "support/Encode.h"
 #include "support/Logs.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 #include "text/CodePage.h"
 #include "text/CodePageEncoder.h"
@@ -62,10 +63,11 @@ Text WithoutUnpairedSurrogates(TextView text) {
 // The cells whose values a record copies, by tag and column.
 struct CopiedCell {
   const char* name;
-  int col;
+  std::size_t col;
 };
-constexpr CopiedCell kCopied[] = {{"call", 4}, {"gridsquare", 5}, {"rst_sent", 8}, {"rst_rcvd", 9},
-                                  {"freq", 6}, {"tx_pwr", 10},    {"comment", 11}, {"name", 12}};
+constexpr CopiedCell kCopied[] = {
+    {"call", kCallsign}, {"gridsquare", kQthLoc}, {"rst_sent", kRstSent}, {"rst_rcvd", kRstRcvd},
+    {"freq", kFreq},     {"tx_pwr", kTxPwr},      {"comment", kComment},  {"name", kName}};
 
 void CheckRecord(TextView line, const QsoTable& table, int row) {
   FUZZ_CHECK(fuzz::StartsWith(line, u"<call:"));
@@ -86,7 +88,7 @@ void CheckRecord(TextView line, const QsoTable& table, int row) {
   // Values copied from cells are the cells, unchanged.
   for (const CopiedCell& entry : kCopied) {
     const Text* value = Find(*fields, entry.name);
-    const TextView cell = table.Cell(entry.col, row);
+    const TextView cell = table.Cell(row, static_cast<int>(entry.col));
     if (value != nullptr) {
       FUZZ_CHECK(*value == WithoutUnpairedSurrogates(cell));
     } else {
@@ -114,29 +116,29 @@ std::vector<Text> ExportLines(const QsoTable& table) {
 bool HasDataText(const QsoTable& table) {
   for (int row = 0; row < table.RowCount(); ++row) {
     for (int col = 0; col < 13; ++col) {
-      if (!table.Cell(col, row).empty()) return true;
+      if (!table.Cell(row, col).empty()) return true;
     }
   }
   return false;
 }
 
 // Gives every row a valid date and time so that inputs reach the rest of the record.
-void RepairDates(QsoTable& table) {
-  for (int row = 0; row < table.RowCount(); ++row) {
-    table.SetCell(0, row, u"2020-08-09");
-    table.SetCell(1, row, u"10:15:30");
-    table.SetCell(2, row, u"2020-08-09");
-    table.SetCell(3, row, u"10:16");
-  }
+QsoTable RepairDates(const QsoTable& table) {
+  return test::Edited(table, [](std::vector<Text>& cells) {
+    cells[kDateOn] = u"2020-08-09";
+    cells[kTimeOn] = u"10:15:30";
+    cells[kDateOff] = u"2020-08-09";
+    cells[kTimeOff] = u"10:16";
+  });
 }
 
 // Moves the units of the call, comment and name of every row into the planes of Unicode, a
 // unit's plane chosen by its place and `plane`: plane 0 keeps it, so unpaired surrogates stay.
-void SpreadOverPlanes(QsoTable& table, int plane) {
-  for (int row = 0; row < table.RowCount(); ++row) {
-    for (const int col : {4, 11, 12}) {
+QsoTable SpreadOverPlanes(const QsoTable& table, int plane) {
+  return test::Edited(table, [plane](std::vector<Text>& cells) {
+    for (const std::size_t col : {kCallsign, kComment, kName}) {
       Text spread;
-      const TextView cell = table.Cell(col, row);
+      const Text& cell = cells[col];
       for (std::size_t i = 0; i < cell.size(); ++i) {
         const auto code_point =
             static_cast<char32_t>((plane + i) % 17 << 16) | static_cast<char32_t>(cell[i]);
@@ -147,9 +149,9 @@ void SpreadOverPlanes(QsoTable& table, int plane) {
           spread.push_back(static_cast<char16_t>(0xDC00 + (code_point & 0x3FF)));
         }
       }
-      table.SetCell(col, row, spread);
+      cells[col] = spread;
     }
-  }
+  });
 }
 
 // The ADIF file of the table in `page`, read back by a strict reader: every record line field
@@ -171,7 +173,7 @@ void CheckOutput(const QsoTable& table, const CodePage& page) {
     const auto fields = test::ReadAdiRecordLine(TextView(text).substr(start, end - start));
     FUZZ_CHECK(fields.has_value());
     for (const CopiedCell& entry : kCopied) {
-      const TextView cell = table.Cell(entry.col, row);
+      const TextView cell = table.Cell(row, static_cast<int>(entry.col));
       const Text* value = Find(*fields, entry.name);
       if (value != nullptr) {
         std::string written;
@@ -242,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LogLineReader reader(test::MemoryFile(bytes), u"fuzz", page);
     LoadLog(reader, table);
   } catch (const Error& error) {
-    FUZZ_CHECK(error.message() == u"List index out of bounds (0)");
+    FUZZ_CHECK(error.message() == Utf8ToUtf16(test::kNoQsoLines));
     return 0;
   }
   FUZZ_CHECK(table.RowCount() >= 1 && table.ColCount() >= 13);
@@ -256,8 +258,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(false);
     }
   }
-  if (repair) RepairDates(table);
-  if (plane < 17) SpreadOverPlanes(table, plane);
+  if (repair) table = RepairDates(table);
+  if (plane < 17) table = SpreadOverPlanes(table, plane);
 
   std::vector<Text> lines;
   try {

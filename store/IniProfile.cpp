@@ -11,6 +11,7 @@
 
 #include "Error.h"
 #include "IniDocument.h"
+#include "text/FileError.h"
 #include "write/AtomicFile.h"
 
 namespace tavrin {
@@ -55,20 +56,12 @@ Text ReadProfileString(const fs::path& file, TextView section, TextView key, Tex
   return value ? Utf8ToUtf16(*value) : Text(fallback);
 }
 
-void WriteProfileString(const fs::path& file, TextView section, TextView key, TextView value) {
-  const ProfileEntry entry{key, value};
-  WriteProfileStrings(file, section, {&entry, 1});
-}
-
 void WriteProfileStrings(const fs::path& file, TextView section,
                          std::span<const ProfileEntry> entries) {
   try {
     WriteFile(file, Utf16ToUtf8(section), entries);
   } catch (const Error&) {
-    std::error_code error;
-    fs::path full = fs::absolute(file, error);
-    if (error) full = file;
-    throw Error(Ascii("Unable to write to ") + Utf8ToUtf16(full.lexically_normal().string()));
+    throw NamingFileError(u"Unable to write to ", file, u"");
   }
 }
 

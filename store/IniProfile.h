@@ -15,22 +15,16 @@ namespace tavrin {
 Text ReadProfileString(const std::filesystem::path& file, TextView section, TextView key,
                        TextView fallback);
 
-// Sets `key` in `section` of `file`, creating the file and the section as needed, and leaves
-// every other line as it was. The file is replaced whole through a temporary file beside it;
-// where its folder forbids that, it is rewritten in place. Any failure raises
-// Error("Unable to write to <full path>") and leaves the file as it was.
-void WriteProfileString(const std::filesystem::path& file, TextView section, TextView key,
-                        TextView value);
-
 // A key and the value it is to have.
 struct ProfileEntry {
   TextView key;
   TextView value;
 };
 
-// Sets every key of `entries` in `section`, in their order, with the bytes that as many calls
-// of WriteProfileString would leave; but the file is read once and replaced once, so a failure
-// leaves all of it as it was.
+// Sets every key of `entries` in `section`, in their order, creating the file and the section as
+// needed, and leaves every other line as it was. The file is read once and replaced whole once,
+// through a temporary file beside it; where its folder forbids that, it is rewritten in place.
+// Any failure raises Error("Unable to write to <full path>") and leaves all of it as it was.
 void WriteProfileStrings(const std::filesystem::path& file, TextView section,
                          std::span<const ProfileEntry> entries);
 

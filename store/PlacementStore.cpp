@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "IniProfile.h"
+#include "text/Counted.h"
 
 namespace tavrin {
 namespace {
@@ -67,8 +68,6 @@ void MakeFolders(const std::filesystem::path& folder) {
   MakeFolders(folder.parent_path());
   ::mkdir(folder.c_str(), 0700);
 }
-
-Text Number(int value) { return Ascii(std::to_string(value)); }
 
 Text FourNumbers(int a, int b, int c, int d) {
   return Number(a) + u',' + Number(b) + u',' + Number(c) + u',' + Number(d);

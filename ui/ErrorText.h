@@ -5,8 +5,8 @@
 
 namespace tavrin::ui {
 
-// The message of a failure. When it carries nested failures, the innermost one's message is
-// taken instead, unless that is empty.
-QString FailureMessage(const std::exception_ptr& failure);
+// The text the error box shows for a failure: an Error's own, another exception's what(), "Unknown exception" for
+// anything else, and empty for none.
+QString ErrorText(const std::exception_ptr& failure);
 
 }  // namespace tavrin::ui

@@ -18,7 +18,7 @@
 #include "Error.h"
 #include "ErrorGuard.h"
 #include "FileDialog.h"
-#include "FullStop.h"
+#include "text/FullStop.h"
 #include "GridDelegate.h"
 #include "PlacementKeeper.h"
 #include "ProgsIniLocation.h"

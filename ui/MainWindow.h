@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "FileIdentity.h"
+#include "write/FileIdentity.h"
 #include "convert/LocaleSettings.h"
 #include "read/QsoTable.h"
 #include "text/CodePage.h"

@@ -21,7 +21,7 @@ int QsoTableModel::columnCount(const QModelIndex& parent) const {
 
 TextView QsoTableModel::CellAt(const QModelIndex& index) const {
   if (index.row() >= table_.RowCount()) return {};  // the blank row of a table without QSOs
-  return table_.Cell(index.column(), index.row());
+  return table_.Cell(index.row(), index.column());
 }
 
 QVariant QsoTableModel::data(const QModelIndex& index, int role) const {

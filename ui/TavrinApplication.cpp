@@ -4,9 +4,9 @@
 
 #include "ApplicationTitle.h"
 #include "ErrorText.h"
-#include "FullStop.h"
 #include "QtText.h"
 #include "QtUserDialogs.h"
+#include "text/FullStop.h"
 
 // The resources live in a static library; naming them keeps the linker from dropping them.
 static void InitTavrinResources() { Q_INIT_RESOURCE(tavrin); }
@@ -37,7 +37,7 @@ void TavrinApplication::SetDialogs(UserDialogs* dialogs) {
 }
 
 void TavrinApplication::ShowErrorBox(const std::exception_ptr& failure) {
-  const QString text = ToQString(WithFullStop(ToText(FailureMessage(failure))));
+  const QString text = ToQString(WithFullStop(ToText(ErrorText(failure))));
   dialogs_->ShowMessage(activeWindow(), ErrorBox(title_, text));
 }
 

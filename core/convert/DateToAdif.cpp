@@ -155,10 +155,4 @@ void DateToAdif(TextView date, AdifDate& out) {
   ComposeDate(replaced, out);
 }
 
-Text DateToAdif(TextView date) {
-  AdifDate out;
-  DateToAdif(date, out);
-  return Text(out.data(), out.size());
-}
-
 }  // namespace tavrin

@@ -3,23 +3,20 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <cstdlib>
 #include <optional>
 
 #include "Error.h"
 #include "text/CodePage.h"
 #include "text/CodeUnit.h"
+#include "text/LocaleName.h"
 
 namespace tavrin {
 namespace {
 
-// The locale that the environment names for one category, by the POSIX order of precedence.
-std::string LocaleNameFor(const char* category_variable) {
-  for (const char* variable : {"LC_ALL", category_variable, "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return "C";
+// The locale that the environment names for one category; the C locale where it names none.
+std::string LocaleOf(const char* category_variable) {
+  std::string name = LocaleNameFor(category_variable);
+  return name.empty() ? "C" : name;
 }
 
 // A locale object for one category, with LC_CTYPE from the same locale so that CODESET names
@@ -27,7 +24,7 @@ std::string LocaleNameFor(const char* category_variable) {
 class CategoryLocale {
  public:
   CategoryLocale(int category_mask, const char* category_variable)
-      : locale_(newlocale(category_mask | LC_CTYPE_MASK, LocaleNameFor(category_variable).c_str(),
+      : locale_(newlocale(category_mask | LC_CTYPE_MASK, LocaleOf(category_variable).c_str(),
                           static_cast<locale_t>(nullptr))) {}
   ~CategoryLocale() {
     if (valid()) freelocale(locale_);

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "Error.h"
-#include "PropagationMode.h"
 #include "convert/DateToAdif.h"
 #include "convert/NumberText.h"
 #include "convert/TimeToAdif.h"
 #include "read/LogLayout.h"
+#include "read/PropagationMode.h"
 #include "text/CodeUnit.h"
 #include "text/Counted.h"
 
@@ -42,13 +42,6 @@ bool BeforeEarliestYear(TextView date) {
   }
 }
 
-// "hh:mm:ss", which compares as a text.
-bool IsLongTime(TextView time) {
-  return time.size() == 8 && time[2] == u':' && time[5] == u':' &&
-         AllAsciiDigits(time.substr(0, 2)) && AllAsciiDigits(time.substr(3, 2)) &&
-         AllAsciiDigits(time.substr(6, 2));
-}
-
 // The QSO's start or end as fourteen digits, date and time; nothing when a value does not
 // convert (which the conversion itself reports).
 std::optional<Text> Moment(TextView date, TextView time, const LocaleSettings& locale) {
@@ -65,8 +58,8 @@ std::optional<Text> Moment(TextView date, TextView time, const LocaleSettings& l
 }
 
 bool EndsBeforeItStarts(const QsoCells& cells, const LocaleSettings& locale) {
-  if (cells[kDateOn] == cells[kDateOff] && IsLongTime(cells[kTimeOn]) &&
-      IsLongTime(cells[kTimeOff])) {
+  if (cells[kDateOn] == cells[kDateOff] && IsPlainTime(cells[kTimeOn]) &&
+      IsPlainTime(cells[kTimeOff])) {
     return cells[kTimeOff] < cells[kTimeOn];
   }
   const std::optional<Text> start = Moment(cells[kDateOn], cells[kTimeOn], locale);

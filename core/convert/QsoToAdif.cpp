@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "PropagationMode.h"
 #include "convert/FreqToBand.h"
 #include "convert/TimeToAdif.h"
 #include "read/LogLayout.h"
+#include "read/PropagationMode.h"
 
 namespace tavrin {
 namespace {

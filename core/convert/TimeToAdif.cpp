@@ -133,15 +133,9 @@ bool StartsWithDigit(TextView text) { return !text.empty() && IsAsciiDigit(text[
 // it unless a designator could match at its start, which takes one that starts with a digit:
 // no other character folds to a digit. Anything else is left to them.
 std::optional<TimeOfDay> ReadPlainTime(TextView text, const LocaleSettings& locale) {
-  if (text.size() != 8 || StartsWithDigit(locale.am) || StartsWithDigit(locale.pm)) {
+  if (!IsPlainTime(text, locale.time_separator) || StartsWithDigit(locale.am) ||
+      StartsWithDigit(locale.pm)) {
     return std::nullopt;
-  }
-  const auto is_separator = [&](char16_t unit) {
-    return unit == u':' || unit == locale.time_separator;
-  };
-  if (!is_separator(text[2]) || !is_separator(text[5])) return std::nullopt;
-  for (const std::size_t pos : {0u, 1u, 3u, 4u, 6u, 7u}) {
-    if (!IsAsciiDigit(text[pos])) return std::nullopt;
   }
   const auto two = [text](std::size_t pos) {
     return (text[pos] - u'0') * 10 + text[pos + 1] - u'0';

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "Error.h"
-#include "FileError.h"
 #include "text/CodeUnit.h"
+#include "text/FileError.h"
 #include "text/Simd.h"
 #include "text/TextDecoder.h"
 

@@ -7,17 +7,6 @@
 #include "read/HugePages.h"
 
 namespace tavrin {
-namespace {
-
-// Room for `more` elements, growing as appending would, so that rewrites one after another
-// cost no copy each.
-template <typename Buffer>
-void ReserveGrowing(Buffer& buffer, std::size_t more) {
-  const std::size_t needed = buffer.size() + more;
-  if (needed > buffer.capacity()) buffer.reserve(std::max(needed, 2 * buffer.capacity()));
-}
-
-}  // namespace
 
 void QsoTable::AddRow(std::span<const TextView> fields, int line) {
   const std::size_t cells_before = ends_.size();
@@ -38,15 +27,15 @@ void QsoTable::AddRow(std::span<const TextView> fields, int line) {
   col_count_ = std::max(col_count_, static_cast<int>(fields.size()));
 }
 
-void QsoTable::CheckInside(int col, int row) const {
-  if (col >= 0 && col < col_count_ && row >= 0 && row < RowCount()) return;
-  throw std::out_of_range("cell (" + std::to_string(col) + ", " + std::to_string(row) +
-                          ") is outside the QSO table of " + std::to_string(col_count_) +
-                          " columns and " + std::to_string(RowCount()) + " rows");
+void QsoTable::CheckInside(int row, int col) const {
+  if (row >= 0 && row < RowCount() && col >= 0 && col < col_count_) return;
+  throw std::out_of_range("cell (" + std::to_string(row) + ", " + std::to_string(col) +
+                          ") is outside the QSO table of " + std::to_string(RowCount()) +
+                          " rows and " + std::to_string(col_count_) + " columns");
 }
 
-TextView QsoTable::Cell(int col, int row) const {
-  CheckInside(col, row);
+TextView QsoTable::Cell(int row, int col) const {
+  CheckInside(row, col);
   const Row& r = rows_[static_cast<std::size_t>(row)];
   if (static_cast<std::uint32_t>(col) >= r.cell_count) return {};
   const std::size_t cell = r.first_end + static_cast<std::size_t>(col);
@@ -57,18 +46,13 @@ TextView QsoTable::Cell(int col, int row) const {
 }
 
 int QsoTable::CellCount(int row) const {
-  CheckInside(0, row);
+  CheckInside(row, 0);
   return static_cast<int>(rows_[static_cast<std::size_t>(row)].cell_count);
 }
 
 int QsoTable::SourceLine(int row) const {
-  CheckInside(0, row);
+  CheckInside(row, 0);
   return static_cast<int>(rows_[static_cast<std::size_t>(row)].source_line);
-}
-
-bool QsoTable::IsLastStored(const Row& row) const {
-  return row.first_end + row.cell_count == ends_.size() &&
-         row.text_begin + (row.cell_count == 0 ? 0 : ends_.back()) == text_.size();
 }
 
 void QsoTable::AppendCell(Row& row, TextView text) {
@@ -79,37 +63,6 @@ void QsoTable::AppendCell(Row& row, TextView text) {
   text_.append(text);
   ends_.push_back(static_cast<std::uint32_t>(text_.size() - row.text_begin));
   ++row.cell_count;
-}
-
-// Copies the row to the end of the buffers with one cell changed. The old copy stays as
-// unused space until the table is replaced; loading never takes this path.
-void QsoTable::RewriteRow(int row, int col, TextView text) {
-  Row& r = rows_[static_cast<std::size_t>(row)];
-  std::vector<Text> cells;
-  const int count = std::max(static_cast<int>(r.cell_count), col + 1);
-  cells.reserve(static_cast<std::size_t>(count));
-  std::size_t units = 0;
-  for (int c = 0; c < count; ++c) {
-    units += cells.emplace_back(c == col ? text : Cell(c, row)).size();
-  }
-  // Room first, so that the row is never left half rewritten.
-  ReserveGrowing(text_, units);
-  ReserveGrowing(ends_, cells.size());
-  r.cell_count = 0;
-  for (const Text& cell : cells) AppendCell(r, cell);
-}
-
-void QsoTable::SetCell(int col, int row, TextView text) {
-  CheckInside(col, row);
-  Row& r = rows_[static_cast<std::size_t>(row)];
-  const auto ucol = static_cast<std::uint32_t>(col);
-  if (ucol >= r.cell_count && text.empty()) return;  // it reads as empty already
-  if (ucol >= r.cell_count && (r.cell_count == 0 || IsLastStored(r))) {
-    while (r.cell_count < ucol) AppendCell(r, {});
-    AppendCell(r, text);
-    return;
-  }
-  RewriteRow(row, col, text);
 }
 
 void QsoTable::Reserve(int rows, std::size_t units, std::size_t cells) {

@@ -11,9 +11,9 @@ namespace tavrin {
 
 // The QSOs the window shows: one row each, in the order of the log, a row holding the fields
 // its line gave and remembering that line. The table is as wide as its widest row and never
-// narrower than the thirteen named columns. It grows by whole rows only, so every cell inside
-// it can be read and replaced and none can be written outside it. Cell texts live in one
-// shared buffer, so a million rows cost no heap block per cell.
+// narrower than the thirteen named columns. It grows by whole rows only and a row, once added,
+// stays as its line gave it. Cell texts live in one shared buffer, so a million rows cost no
+// heap block per cell.
 class QsoTable {
  public:
   int RowCount() const noexcept { return static_cast<int>(rows_.size()); }
@@ -25,9 +25,7 @@ class QsoTable {
 
   // A column the row's line did not reach reads as the empty text. The view stays valid until
   // the next change. Throws std::out_of_range outside the table.
-  TextView Cell(int col, int row) const;
-  // Throws std::out_of_range outside the table, which is left as it was.
-  void SetCell(int col, int row, TextView text);
+  TextView Cell(int row, int col) const;
 
   // The number of cells the row stores; every cell after them reads as empty. A row added
   // stores none after its last field that holds text.
@@ -45,10 +43,8 @@ class QsoTable {
     std::uint32_t source_line = 0;
   };
 
-  void CheckInside(int col, int row) const;
-  bool IsLastStored(const Row& row) const;
+  void CheckInside(int row, int col) const;
   void AppendCell(Row& row, TextView text);
-  void RewriteRow(int row, int col, TextView text);
 
   int col_count_ = static_cast<int>(kClassicFields);
   std::vector<Row> rows_;

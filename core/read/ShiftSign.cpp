@@ -1,7 +1,7 @@
 #include "read/ShiftSign.h"
 
-#include "PropagationMode.h"
 #include "read/LogLayout.h"
+#include "read/PropagationMode.h"
 
 namespace tavrin {
 

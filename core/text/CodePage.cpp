@@ -6,9 +6,9 @@
 #include <unicode/ucnv_err.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "Error.h"
+#include "text/LocaleName.h"
 #include "text/TextDecoder.h"
 #include "text/WindowsCodePage.h"
 
@@ -41,16 +41,6 @@ std::string_view CodesetOfLocaleName(std::string_view name) {
   return name.substr(0, name.find('@'));
 }
 
-// The locale the environment asks for text, from the first of LC_ALL, LC_CTYPE and LANG that
-// is set, as newlocale takes it; "" when none is.
-std::string_view EnvironmentLocaleName() {
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return {};
-}
-
 }  // namespace
 
 void ConverterCloser::operator()(UConverter* converter) const noexcept { ucnv_close(converter); }
@@ -77,14 +67,14 @@ CodePage CodePage::System() {
     freelocale(locale);
   } else {
     // That locale is not installed: its name still says the codeset.
-    codeset = CodesetOfLocaleName(EnvironmentLocaleName());
+    codeset = CodesetOfLocaleName(LocaleNameFor("LC_CTYPE"));
   }
   CodePage code_page("utf-8");
   try {
     code_page = FromCodeset(codeset);
   } catch (const Error&) {
   }
-  if (code_page.IsUtf8()) code_page.legacy_ = WindowsAnsiCodePage(EnvironmentLocaleName());
+  if (code_page.IsUtf8()) code_page.legacy_ = WindowsAnsiCodePage(LocaleNameFor("LC_CTYPE"));
   return code_page;
 }
 

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "text/CodePageEncoder.h"
 #include "text/Simd.h"
 
 namespace tavrin {
@@ -78,7 +77,14 @@ Text Utf8ToUtf16(std::string_view utf8) {
 
 std::string Utf16ToUtf8(TextView text) {
   std::string out(3 * text.size(), '\0');  // no unit takes more than three bytes
-  out.resize(static_cast<std::size_t>(EncodeUtf8(text, out.data()) - out.data()));
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    UChar32 c = 0;
+    U16_NEXT(text.data(), i, text.size(), c);
+    if (U_IS_SURROGATE(c)) c = u'?';
+    U8_APPEND_UNSAFE(out.data(), written, c);
+  }
+  out.resize(written);
   return out;
 }
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "Error.h"
-#include "FileError.h"
+#include "text/FileError.h"
 #include "write/TerminationSignals.h"
 
 namespace tavrin {

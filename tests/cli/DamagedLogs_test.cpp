@@ -11,6 +11,7 @@
 
 #include "support/AdiReader.h"
 #include "support/CaseName.h"
+#include "support/Messages.h"
 #include "support/ProcessRun.h"
 #include "support/TempDir.h"
 #include "text/CodePage.h"
@@ -273,8 +274,7 @@ TEST(DamagedLogs, ALogOfNulsAloneHasNoQso) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err,
             "tavrin-convert: wsjtx.log: 1 line holds NUL bytes (line 1), which were left out; " +
-                kNulCause +
-                "tavrin-convert: List index out of bounds (0) (the log has no lines).\n");
+                kNulCause + "tavrin-convert: " + test::kNoQsoLines + " (the log has no lines).\n");
   EXPECT_EQ(test::ReadBytes(log), nuls);
   EXPECT_EQ(test::FolderNames(dir.path()), std::vector<std::string>{"wsjtx.log"});
 }

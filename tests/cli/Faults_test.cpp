@@ -16,6 +16,7 @@
 #include <string>
 
 #include "support/MessageOf.h"
+#include "support/Messages.h"
 #include "support/ProcessRun.h"
 #include "support/RunConverter.h"
 #include "support/SampleLog.h"
@@ -262,7 +263,7 @@ void ExpectFullDiskThroughInjectedWriter(const TempDir& dir) {
     return ::write(fd, data, stored);
   };
   EXPECT_EQ(test::MessageOf([&] { WriteFileAtomically(out, std::string(400000, 'y'), full_disk); }),
-            "Stream write error");
+            test::kStreamWriteError);
   EXPECT_EQ(ReadBytes(out), old_output);
   EXPECT_EQ(ListTree(dir.path()), "wsjtx_log.adi\n");
 }

@@ -13,6 +13,7 @@
 #include "read/LoadLog.h"
 #include "read/QsoTable.h"
 #include "support/Adif.h"
+#include "support/Messages.h"
 #include "support/ProcessRun.h"
 #include "support/SampleLog.h"
 #include "support/TempDir.h"
@@ -298,7 +299,7 @@ TEST_F(TavrinConvert, AConversionErrorNamesTheFileAndLineAndWritesNothing) {
   const ProcessResult result = Run({"-o", "wsjtx_log.adi", "../bad.log"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "tavrin-convert: ../bad.log:2: '24:00' is not a valid time.\n");
+  EXPECT_EQ(result.err, "tavrin-convert: ../bad.log:2: " + test::NotATime("24:00") + ".\n");
   EXPECT_EQ(test::ReadBytes(work_ / "wsjtx_log.adi"), "old content");
   EXPECT_EQ(test::FolderNames(work_), std::vector<std::string>{"wsjtx_log.adi"});
 }
@@ -308,10 +309,12 @@ TEST_F(TavrinConvert, CheckListsEveryFailingRowAndWritesNothing) {
   const ProcessResult bad = Run({"--check", "-o", "out.adi", "../bad.log"});
   EXPECT_EQ(bad.exit_code, 1);
   EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(bad.err,
-            "tavrin-convert: ../bad.log:2: '24:00' is not a valid time.\n"
-            "tavrin-convert: ../bad.log:4: Invalid argument to date encode.\n"
-            "tavrin-convert: 2 of 3 QSOs fail to convert.\n");
+  EXPECT_EQ(bad.err, "tavrin-convert: ../bad.log:2: " + test::NotATime("24:00") +
+                         ".\n"
+                         "tavrin-convert: ../bad.log:4: " +
+                         test::kInvalidDate +
+                         ".\n"
+                         "tavrin-convert: 2 of 3 QSOs fail to convert.\n");
 
   test::WriteBytes(root_ / "good.log", kLog);
   const ProcessResult good = Run({"--check", "../good.log"});
@@ -363,19 +366,18 @@ TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
     std::string err;
   } cases[] = {
       {{"../missing.log"},
-       "tavrin-convert: Cannot open file \"" + (root_ / "missing.log").string() +
-           "\". No such file or directory.\n"},
-      {{"../empty-fields.log"}, "tavrin-convert: Nothing to convert.\n"},
-      {{"../empty.log"}, "tavrin-convert: List index out of bounds (0) (the log has no lines).\n"},
+       "tavrin-convert: " + test::CannotOpen(root_ / "missing.log", "No such file or directory") +
+           ".\n"},
+      {{"../empty-fields.log"}, "tavrin-convert: " + test::kNothingToConvert + ".\n"},
+      {{"../empty.log"}, "tavrin-convert: " + test::kNoQsoLines + " (the log has no lines).\n"},
       {{"--check", "../empty.log"},
-       "tavrin-convert: List index out of bounds (0) (the log has no lines).\n"},
-      {{"--check", "../empty-fields.log"}, "tavrin-convert: Nothing to convert.\n"},
+       "tavrin-convert: " + test::kNoQsoLines + " (the log has no lines).\n"},
+      {{"--check", "../empty-fields.log"}, "tavrin-convert: " + test::kNothingToConvert + ".\n"},
       {{"-o", "../no/out.adi", "../wsjtx.log"},
-       "tavrin-convert: Cannot create file \"" + (root_ / "no" / "out.adi").string() +
-           "\". No such file or directory.\n"},
+       "tavrin-convert: " +
+           test::CannotCreate(root_ / "no" / "out.adi", "No such file or directory") + ".\n"},
       {{"-o", "../folder", "../wsjtx.log"},
-       "tavrin-convert: Cannot create file \"" + (root_ / "folder").string() +
-           "\". Is a directory.\n"},
+       "tavrin-convert: " + test::CannotCreate(root_ / "folder", "Is a directory") + ".\n"},
       // Opens, but every read fails.
       {{"--check", "/proc/self/mem"},
        "tavrin-convert: Cannot read file \"/proc/self/mem\". Input/output error.\n"},
@@ -537,13 +539,14 @@ TEST_F(TavrinConvert, AFileNamePrintsAsItsOwnBytesUnderEveryLocale) {
       const std::vector<std::string> env = {std::string("LC_ALL=") + l.locale};
       test::WriteBytes(root_ / (name + ".log"), log);
       const ProcessResult bad = Run({"--codepage", "utf-8", "../" + name + ".log"}, env);
-      EXPECT_EQ(bad.err,
-                "tavrin-convert: ../" + name + ".log:2: '" + l.time + "' is not a valid time.\n")
+      EXPECT_EQ(bad.err, "tavrin-convert: ../" + name + ".log:2: " + test::NotATime(l.time) + ".\n")
           << what;
 
       const ProcessResult missing = Run({"../" + name + ".missing"}, env);
-      EXPECT_EQ(missing.err, "tavrin-convert: Cannot open file \"" + root_.path().string() + "/" +
-                                 name + ".missing\". No such file or directory.\n")
+      EXPECT_EQ(missing.err, "tavrin-convert: " +
+                                 test::CannotOpen(root_.path() / (name + ".missing"),
+                                                  "No such file or directory") +
+                                 ".\n")
           << what;
 
       const ProcessResult over = Run({"-o", "../" + name + ".log", "../" + name + ".log"}, env);

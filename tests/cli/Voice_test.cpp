@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "FileError.h"
 #include "text/CodePage.h"
+#include "text/FileError.h"
 
 namespace tavrin {
 namespace {

@@ -1,7 +1,7 @@
 // Inputs that the fuzz targets found to break the core, kept so that the faults stay mended.
 #include <gtest/gtest.h>
 
-#include "convert/FieldConversions.h"
+#include "convert/FreqToBand.h"
 #include "convert/LocaleSettings.h"
 
 namespace tavrin {

@@ -12,6 +12,7 @@
 
 #include "support/AdiReader.h"
 #include "support/CaseName.h"
+#include "support/Messages.h"
 #include "support/ProcessRun.h"
 #include "support/RunConverter.h"
 #include "support/SampleLog.h"
@@ -135,7 +136,7 @@ std::optional<std::string> ProgramRunLog() {
   return ReadBytes(run_log);
 }
 
-constexpr char kNotAnInteger[] = "'' is not a valid integer value.";
+const std::string kNotAnInteger = test::NotAnInteger("") + ".";
 constexpr char kNulNote[] = "hold NUL bytes";
 
 struct HostileCase {
@@ -207,10 +208,9 @@ const HostileCase kHostileCases[] = {
      0},
     {"a UTF-16 mark and one byte",
      []() -> std::optional<std::string> { return std::string("\xFF\xFE\x41", 3); }, "windows-1252",
-     0, nullptr, "No mapping for the Unicode character exists in the target multi-byte code page.",
-     0, false, nullptr, 0},
+     0, nullptr, test::kNoMapping + ".", 0, false, nullptr, 0},
     {"a program's run log", ProgramRunLog, "windows-1252", 0, nullptr,
-     "'] ' is not a valid integer value.", 1, false, nullptr, 0},
+     test::NotAnInteger("] ") + ".", 1, false, nullptr, 0},
 };
 
 class HostileFile : public testing::TestWithParam<HostileCase> {};

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "support/MessageOf.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -53,9 +55,9 @@ TEST(IniProfile, ReadGivesTheDefaultWhereNothingCanBeRead) {
 TEST(IniProfile, WritesCreateTheFileThenEditItAndLeaveNoTemporaryFile) {
   TempDir dir;
   const fs::path file = dir / "Progs.ini";
-  WriteProfileString(file, u"TForm1", u"FormVersion", u"0");
-  WriteProfileString(file, u"TForm1", u"Flags", u"0");
-  WriteProfileString(file, u"tform1", u"formversion", u"5");
+  WriteProfileStrings(file, u"TForm1", std::array{ProfileEntry{u"FormVersion", u"0"}});
+  WriteProfileStrings(file, u"TForm1", std::array{ProfileEntry{u"Flags", u"0"}});
+  WriteProfileStrings(file, u"tform1", std::array{ProfileEntry{u"formversion", u"5"}});
   EXPECT_EQ(ReadBytes(file), "[TForm1]\nFormVersion=5\nFlags=0\n");
   EXPECT_EQ(test::FolderNames(dir.path()), std::vector<std::string>{"Progs.ini"});
 }
@@ -65,8 +67,8 @@ TEST(IniProfile, WriteKeepsTheRestOfAnExistingFileByteForByte) {
   const fs::path file = dir / "Progs.ini";
   const std::string head = "\xEF\xBB\xBF; kept \xE9\r\n[Other]\r\nNormPos = 1,2,3,4  \r\n\r\n";
   WriteBytes(file, head + "[TForm1]\r\nFlags=2\r\nVisible=1\r\n\r\n[Last]\r\nx=\"q\"");
-  WriteProfileString(file, u"TForm1", u"Visible", u"0");
-  WriteProfileString(file, u"TForm1", u"NormPos", u"100,50,700,500");
+  WriteProfileStrings(file, u"TForm1", std::array{ProfileEntry{u"Visible", u"0"}});
+  WriteProfileStrings(file, u"TForm1", std::array{ProfileEntry{u"NormPos", u"100,50,700,500"}});
   EXPECT_EQ(ReadBytes(file), head +
                                  "[TForm1]\r\nFlags=2\r\nVisible=0\r\nNormPos=100,50,700,500\r\n"
                                  "\r\n[Last]\r\nx=\"q\"");
@@ -78,14 +80,16 @@ TEST(IniProfile, WriteGoesThroughASymbolicLinkAndKeepsPermissions) {
   WriteBytes(target, "[TForm1]\nFlags=2\n");
   fs::permissions(target, fs::perms(0640));
   fs::create_symlink("real.ini", dir / "Progs.ini");
-  WriteProfileString(dir / "Progs.ini", u"TForm1", u"Flags", u"0");
+  WriteProfileStrings(dir / "Progs.ini", u"TForm1", std::array{ProfileEntry{u"Flags", u"0"}});
   EXPECT_TRUE(fs::is_symlink(dir / "Progs.ini"));
   EXPECT_EQ(ReadBytes(target), "[TForm1]\nFlags=0\n");
   EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
 }
 
 std::string WriteError(const fs::path& file) {
-  return test::MessageOf([&] { WriteProfileString(file, u"TForm1", u"FormVersion", u"0"); });
+  return test::MessageOf([&] {
+    WriteProfileStrings(file, u"TForm1", std::array{ProfileEntry{u"FormVersion", u"0"}});
+  });
 }
 
 TEST(IniProfile, FailedWriteNamesTheFullPathAndChangesNothing) {
@@ -102,7 +106,7 @@ TEST(IniProfile, FailedWriteNamesTheFullPathAndChangesNothing) {
       {"folder missing", dir / "gone" / "Progs.ini"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(WriteError(c.file), "Unable to write to " + c.file.string()) << c.name;
+    EXPECT_EQ(WriteError(c.file), test::UnableToWrite(c.file)) << c.name;
   }
   EXPECT_EQ(ReadBytes(dir / "plain"), "not a folder");
   EXPECT_EQ(test::FolderNames(dir.path()), (std::vector<std::string>{"Progs.ini", "plain"}));
@@ -116,7 +120,7 @@ TEST(IniProfile, FailedWriteOfARelativeNameShowsTheFullPath) {
   fs::current_path(dir.path());
   const std::string message = WriteError(fs::path("plain") / ".." / "plain" / "Progs.ini");
   fs::current_path(before);
-  EXPECT_EQ(message, "Unable to write to " + (dir / "plain" / "Progs.ini").string());
+  EXPECT_EQ(message, test::UnableToWrite(dir / "plain" / "Progs.ini"));
 }
 
 TEST(IniProfile, ReadOnlyFileFailsAndReadOnlyFolderIsWrittenInPlace) {
@@ -125,17 +129,17 @@ TEST(IniProfile, ReadOnlyFileFailsAndReadOnlyFolderIsWrittenInPlace) {
     const fs::path readOnly = dir / "readonly.ini";
     WriteBytes(readOnly, "[TForm1]\nFlags=2\n");
     fs::permissions(readOnly, fs::perms(0444));
-    EXPECT_EQ(WriteError(readOnly), "Unable to write to " + readOnly.string());
+    EXPECT_EQ(WriteError(readOnly), test::UnableToWrite(readOnly));
     EXPECT_EQ(ReadBytes(readOnly), "[TForm1]\nFlags=2\n");
 
     const fs::path folder = dir / "locked";
     fs::create_directory(folder);
     WriteBytes(folder / "Progs.ini", "[TForm1]\nNormPos=100,50,700,500\nFlags=2\n");
     fs::permissions(folder, fs::perms(0555));
-    WriteProfileString(folder / "Progs.ini", u"TForm1", u"NormPos", u"1,2,3,4");
+    WriteProfileStrings(folder / "Progs.ini", u"TForm1",
+                        std::array{ProfileEntry{u"NormPos", u"1,2,3,4"}});
     EXPECT_EQ(ReadBytes(folder / "Progs.ini"), "[TForm1]\nNormPos=1,2,3,4\nFlags=2\n");
-    EXPECT_EQ(WriteError(folder / "new.ini"),
-              "Unable to write to " + (folder / "new.ini").string());
+    EXPECT_EQ(WriteError(folder / "new.ini"), test::UnableToWrite(folder / "new.ini"));
   });
 }
 

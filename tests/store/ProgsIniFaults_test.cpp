@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 
 #include "IniProfile.h"
 #include "support/MessageOf.h"
+#include "support/Messages.h"
 #include "support/SmallTmpfs.h"
 #include "support/TempDir.h"
 
@@ -36,7 +38,9 @@ void FillDisk(const fs::path& disk, bool inodes) {
 }
 
 std::string WriteError(const fs::path& file, TextView key, TextView value) {
-  return test::MessageOf([&] { WriteProfileString(file, u"TForm1", key, value); });
+  return test::MessageOf([&] {
+    WriteProfileStrings(file, u"TForm1", std::array{ProfileEntry{key, value}});
+  });
 }
 
 TEST(ProgsIniFaults, AFullDiskLeavesTheFileAsItWas) {
@@ -59,7 +63,7 @@ TEST(ProgsIniFaults, AFullDiskLeavesTheFileAsItWas) {
     FillDisk(disk, full.inodes);
 
     EXPECT_EQ(WriteError(ini, u"MinMaxPos(1920x1080)", u"-1,-1,-8,-8" + Text(300, u' ') + u"x"),
-              "Unable to write to " + ini.string());
+              test::UnableToWrite(ini));
     EXPECT_TRUE(ReadBytes(ini) == old_ini) << "the file changed";
     for (const auto& entry : fs::directory_iterator(disk)) {
       const std::string name = entry.path().filename().string();

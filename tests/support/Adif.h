@@ -47,6 +47,20 @@ inline QsoTable TableOfRows(const std::vector<std::vector<Text>>& rows) {
   return table;
 }
 
+// The table with each row's cells, as many as the table is wide, passed through
+// `edit(std::vector<Text>&)`: the table a log edited line by line would load as.
+template <class Edit>
+QsoTable Edited(const QsoTable& table, Edit edit) {
+  QsoTable edited;
+  for (int row = 0; row < table.RowCount(); ++row) {
+    std::vector<Text> cells;
+    for (int col = 0; col < table.ColCount(); ++col) cells.emplace_back(table.Cell(row, col));
+    edit(cells);
+    edited.AddRow(std::vector<TextView>(cells.begin(), cells.end()), table.SourceLine(row));
+  }
+  return edited;
+}
+
 // The cells of a table's QSO `number` as Save reads them; QSOs, and so the data rows of these
 // helpers, count from 1 as the conversion counts them.
 inline QsoCells CellsOf(const QsoTable& table, int number) {

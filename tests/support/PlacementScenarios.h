@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "WindowPlacement.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 
 namespace tavrin::test {
@@ -187,7 +188,7 @@ inline void SavesAtDestruction(bool refuse_close, PlacementSubject& window, cons
 inline void UnwritableFile(PlacementSubject& window, const TempDir& dir, ScenarioResult& result) {
   WriteBytes(dir / "plain", "not a folder");
   const fs::path file = dir / "plain" / "Progs.ini";
-  const std::string shown = window.AsShown("Unable to write to " + file.string());
+  const std::string shown = window.AsShown(test::UnableToWrite(file));
   result.Expect(window.Open(file), "the window did not show");
   result.ExpectEqual(Listed(window.Messages()), "[]", "messages when shown");
   result.Expect(window.Close(), "the window did not close");

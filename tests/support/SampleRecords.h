@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "read/LogLayout.h"
 #include "text/Text.h"
 
 namespace tavrin::test {
@@ -41,7 +42,8 @@ inline Row With(Row row, std::size_t col, Text value) {
 
 // The FT4 QSO as a satellite QSO of WSJT-X 3.0.
 inline Row SatelliteRow() {
-  return With(With(With(With(kFt4Row, 13, u"SAT"), 14, u"AO-91"), 15, u"U/V"), 16, u"145.960000");
+  return With(With(With(With(kFt4Row, kPropMode, u"SAT"), kSatellite, u"AO-91"), kSatMode, u"U/V"),
+              kFreqRx, u"145.960000");
 }
 
 }  // namespace tavrin::test

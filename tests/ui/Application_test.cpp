@@ -63,7 +63,7 @@ class ApplicationTest : public QObject {
               throw Error(u"the box failed");
             });
     QCOMPARE(shown.size(), std::size_t{1});
-    QCOMPARE(FailureMessage(shown[0]), QStringLiteral("first"));
+    QCOMPARE(ErrorText(shown[0]), QStringLiteral("first"));
   }
 
   // The last guard, for a failure that escapes a handler through Qt's frames. 32-bit ARM's Qt

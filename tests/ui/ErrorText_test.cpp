@@ -34,21 +34,18 @@ class ErrorTextTest : public QObject {
 
  private slots:
   void FailureMessages() {
-    QCOMPARE(FailureMessage(Thrown(Error(u"Stream write error"))),
-             QStringLiteral("Stream write error"));
-    QCOMPARE(
-        FailureMessage(Thrown(ConversionError(u"'2026-1x-28' is not a valid integer value", 3, 4))),
-        QStringLiteral("'2026-1x-28' is not a valid integer value"));
-    QCOMPARE(FailureMessage(Thrown(Error(u"Gr\u00fc\u00dfe \u0436"))),
-             QString::fromUtf8("Grüße ж"));
-    QCOMPARE(FailureMessage(Thrown(std::runtime_error("plain \xC3\xA4"))),
-             QString::fromUtf8("plain ä"));
-    QCOMPARE(FailureMessage(Thrown(42)), QStringLiteral("Unknown exception"));
+    QCOMPARE(ErrorText(Thrown(Error(u"Stream write error"))), QStringLiteral("Stream write error"));
+    QCOMPARE(ErrorText(Thrown(ConversionError(u"'2026-1x-28' is not a valid integer value", 3, 4))),
+             QStringLiteral("'2026-1x-28' is not a valid integer value"));
+    QCOMPARE(ErrorText(Thrown(Error(u"Gr\u00fc\u00dfe \u0436"))), QString::fromUtf8("Grüße ж"));
+    QCOMPARE(ErrorText(Thrown(std::runtime_error("plain \xC3\xA4"))), QString::fromUtf8("plain ä"));
+    QCOMPARE(ErrorText(Thrown(42)), QStringLiteral("Unknown exception"));
   }
 
-  void InnermostNonEmptyMessageWins() {
-    QCOMPARE(FailureMessage(Wrapped(u"outer", u"inner")), QStringLiteral("inner"));
-    QCOMPARE(FailureMessage(Wrapped(u"outer", u"")), QStringLiteral("outer"));
+  // The program nests no failure; one that came nested would show what was thrown last.
+  void AFailureShowsItsOwnMessage() {
+    QCOMPARE(ErrorText(Wrapped(u"outer", u"inner")), QStringLiteral("outer"));
+    QCOMPARE(ErrorText(nullptr), QString());
   }
 };
 

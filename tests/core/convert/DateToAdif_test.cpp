@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Error.h"
+#include "support/AdifDate.h"
 #include "support/Describe.h"
 #include "support/MessageOf.h"
+#include "support/Messages.h"
 
 namespace tavrin {
 namespace {
@@ -15,7 +17,7 @@ struct DateCase {
 };
 
 void ExpectFailure(TextView input, TextView message) {
-  EXPECT_EQ(test::MessageOf<ValueError>([&] { DateToAdif(input); }), Utf16ToUtf8(message))
+  EXPECT_EQ(test::MessageOf<ValueError>([&] { test::AdifDateOf(input); }), Utf16ToUtf8(message))
       << test::Describe(input);
 }
 
@@ -42,7 +44,7 @@ TEST(DateToAdif, ConvertsDatesAtTheirFixedPositions) {
       {u"9999-12-31", u"99991231"},
   };
   for (const DateCase& c : cases)
-    EXPECT_EQ(DateToAdif(c.input), c.expected) << test::Describe(c.input);
+    EXPECT_EQ(test::AdifDateOf(c.input), c.expected) << test::Describe(c.input);
 }
 
 TEST(DateToAdif, ReplacesEnglishAndRussianMonthNames) {
@@ -57,44 +59,44 @@ TEST(DateToAdif, ReplacesEnglishAndRussianMonthNames) {
       {u"2020-Sep-Oct", u"20200910"},                // each name shortens the text by one
   };
   for (const DateCase& c : cases)
-    EXPECT_EQ(DateToAdif(c.input), c.expected) << test::Describe(c.input);
+    EXPECT_EQ(test::AdifDateOf(c.input), c.expected) << test::Describe(c.input);
 }
 
 TEST(DateToAdif, MonthNamesMatchCaseSensitivelyOnceAndInTableOrder) {
-  const DateCase cases[] = {
+  const struct {
+    TextView input;
+    Text message;
+  } cases[] = {
       // Case matters: "aug" stays, and the month piece "au" is no integer.
-      {u"2020-aug-09", u"'au' is not a valid integer value"},
+      {u"2020-aug-09", test::NotAnInteger(u"au")},
       // Only the first "May" is replaced, so the day piece is "Ma".
-      {u"2020-May-May", u"'Ma' is not a valid integer value"},
+      {u"2020-May-May", test::NotAnInteger(u"Ma")},
       // "янв" (row 13) is replaced before "ноя" (row 23) in "ноянв", leaving "но01".
-      {u"2020-09-\u043D\u043E\u044F\u043D\u0432", u"'\u043D\u043E' is not a valid integer value"},
+      {u"2020-09-\u043D\u043E\u044F\u043D\u0432", test::NotAnInteger(u"\u043D\u043E")},
       // "Sept" becomes "09t", moving the day piece to "-0".
-      {u"2020-Sept-09", u"Invalid argument to date encode"},
+      {u"2020-Sept-09", Utf8ToUtf16(test::kInvalidDate)},
   };
-  for (const DateCase& c : cases) ExpectFailure(c.input, c.expected);
+  for (const auto& c : cases) ExpectFailure(c.input, c.message);
 }
 
 TEST(DateToAdif, NamesTheFirstPieceThatIsNoIntegerInDayMonthYearOrder) {
-  const DateCase cases[] = {
-      {u"2020-8-9", u"'' is not a valid integer value"},  // day piece past the end
-      {u"20200809", u"'' is not a valid integer value"},
-      {u"", u"'' is not a valid integer value"},
-      {u"2020-8-09", u"'8-' is not a valid integer value"},
-      {u"09.08.2020", u"'.2' is not a valid integer value"},
-      {u"abcd-ef-gh", u"'gh' is not a valid integer value"},
-      {u"abcd-ef-01", u"'ef' is not a valid integer value"},
-      {u"20x0-08-09", u"'20x0' is not a valid integer value"},
-      {u"2020-08-9 ", u"'9 ' is not a valid integer value"},  // trailing blank
-      {u"2020-08-  ", u"'  ' is not a valid integer value"},  // blanks only
-      {u"2020-08-+ ", u"'+ ' is not a valid integer value"},  // blank after the sign
-      {u"2020-08--", u"'-' is not a valid integer value"},    // sign alone
-      {u"2020-08-$", u"'$' is not a valid integer value"},    // prefix alone
-      {u"2020-08-0x", u"'0x' is not a valid integer value"},
-      {u"2020-08-1G", u"'1G' is not a valid integer value"},
-      {u"2020-08-$G", u"'$G' is not a valid integer value"},
-      {u"2020-08-\uFF19", u"'\uFF19' is not a valid integer value"},  // fullwidth digit
+  const struct {
+    TextView input;
+    TextView piece;
+  } cases[] = {
+      {u"2020-8-9", u""},  // day piece past the end
+      {u"20200809", u""},       {u"", u""},
+      {u"2020-8-09", u"8-"},    {u"09.08.2020", u".2"},
+      {u"abcd-ef-gh", u"gh"},   {u"abcd-ef-01", u"ef"},
+      {u"20x0-08-09", u"20x0"}, {u"2020-08-9 ", u"9 "},  // trailing blank
+      {u"2020-08-  ", u"  "},                            // blanks only
+      {u"2020-08-+ ", u"+ "},                            // blank after the sign
+      {u"2020-08--", u"-"},                              // sign alone
+      {u"2020-08-$", u"$"},                              // prefix alone
+      {u"2020-08-0x", u"0x"},   {u"2020-08-1G", u"1G"},
+      {u"2020-08-$G", u"$G"},   {u"2020-08-\uFF19", u"\uFF19"},  // fullwidth digit
   };
-  for (const DateCase& c : cases) ExpectFailure(c.input, c.expected);
+  for (const auto& c : cases) ExpectFailure(c.input, test::NotAnInteger(c.piece));
 }
 
 TEST(DateToAdif, RejectsIntegersThatNameNoGregorianDay) {
@@ -103,7 +105,7 @@ TEST(DateToAdif, RejectsIntegersThatNameNoGregorianDay) {
       u"2020-00-01",  u"2020-08-00", u"0000-01-01", u"2020-08--1", u"-001-01-01", u"2020-08-32",
       u" 2020-08-09",  // shifted: day 0, month 0, year 202
   };
-  for (const TextView input : inputs) ExpectFailure(input, u"Invalid argument to date encode");
+  for (const TextView input : inputs) ExpectFailure(input, Utf8ToUtf16(test::kInvalidDate));
 }
 
 }  // namespace

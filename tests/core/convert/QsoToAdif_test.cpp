@@ -11,6 +11,7 @@
 #include "support/Adif.h"
 #include "support/CaseName.h"
 #include "support/MessageOf.h"
+#include "support/Messages.h"
 #include "support/SampleRecords.h"
 #include "text/CodePage.h"
 
@@ -49,35 +50,41 @@ TEST_P(RecordFieldTest, ComposesTheFields) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecordFieldTest,
-    testing::Values(
-        FieldCase{"no band", With(kTypicalRow, 6, u"1.000000"),
-                  u"<time_off:6>101645<band:0><freq:8>1.000000<tx_pwr:2>"},
-        FieldCase{"empty freq", With(kTypicalRow, 6, u""), u"<band:0><freq:0><tx_pwr:2>50<eor>"},
-        FieldCase{"blank power", With(kTypicalRow, 10, u" "),
-                  u"…<freq:9>14.074000<tx_pwr:1> <eor>"},
-        FieldCase{"no power, comment, name", With(kTypicalRow, 10, u""),
-                  u"…<freq:9>14.074000<eor>"},
-        FieldCase{"unescaped", With(kTypicalRow, 11, u"a<b>c:d"), u"…<comment:7>a<b>c:d<eor>"},
-        FieldCase{"name", With(kTypicalRow, 12, u"Ann-Marie"),
-                  u"…<tx_pwr:2>50<name:9>Ann-Marie<eor>"},
-        FieldCase{"untrimmed", With(kTypicalRow, 4, u" N0CALL "),
-                  u"<call:8> N0CALL <gridsquare:4>"},
-        FieldCase{"UTF-16 units", With(kTypicalRow, 11, u"Grüße \U0001F600"),
-                  u"<comment:8>Grüße \U0001F600<eor>"},
-        FieldCase{"satellite", With(With(kTypicalRow, 13, u"SAT"), 14, u"QO-100"),
-                  u"…<tx_pwr:2>50<prop_mode:3>SAT<sat_name:6>QO-100<eor>"},
-        FieldCase{"all newer fields", test::SatelliteRow(),
-                  u"…<name:4>Anna<prop_mode:3>SAT<sat_name:5>AO-91<sat_mode:3>U/V"
-                  u"<freq_rx:10>145.960000<eor>"},
-        FieldCase{"propagation mode ignores case", With(kTypicalRow, 13, u"eme"),
-                  u"…<tx_pwr:2>50<prop_mode:3>eme<eor>"},
-        FieldCase{"no propagation mode", With(With(kTypicalRow, 14, u"QO-100"), 16, u"10489.5"),
-                  u"…<tx_pwr:2>50<sat_name:6>QO-100<freq_rx:7>10489.5<eor>"},
-        FieldCase{"shifted by a comma", With(With(kTypicalRow, 13, u" Rcvd: -11"), 14, u"x"),
-                  u"…<freq:9>14.074000<tx_pwr:2>50<eor>"},
-        FieldCase{"unknown propagation mode", With(With(kTypicalRow, 13, u"SATX"), 14, u"x"),
-                  u"…<tx_pwr:2>50<eor>"},
-        FieldCase{"beyond the read columns", With(kTypicalRow, 17, u"x"), u"…<tx_pwr:2>50<eor>"}),
+    testing::Values(FieldCase{"no band", With(kTypicalRow, kFreq, u"1.000000"),
+                              u"<time_off:6>101645<band:0><freq:8>1.000000<tx_pwr:2>"},
+                    FieldCase{"empty freq", With(kTypicalRow, kFreq, u""),
+                              u"<band:0><freq:0><tx_pwr:2>50<eor>"},
+                    FieldCase{"blank power", With(kTypicalRow, kTxPwr, u" "),
+                              u"…<freq:9>14.074000<tx_pwr:1> <eor>"},
+                    FieldCase{"no power, comment, name", With(kTypicalRow, kTxPwr, u""),
+                              u"…<freq:9>14.074000<eor>"},
+                    FieldCase{"unescaped", With(kTypicalRow, kComment, u"a<b>c:d"),
+                              u"…<comment:7>a<b>c:d<eor>"},
+                    FieldCase{"name", With(kTypicalRow, kName, u"Ann-Marie"),
+                              u"…<tx_pwr:2>50<name:9>Ann-Marie<eor>"},
+                    FieldCase{"untrimmed", With(kTypicalRow, kCallsign, u" N0CALL "),
+                              u"<call:8> N0CALL <gridsquare:4>"},
+                    FieldCase{"UTF-16 units", With(kTypicalRow, kComment, u"Grüße \U0001F600"),
+                              u"<comment:8>Grüße \U0001F600<eor>"},
+                    FieldCase{"satellite",
+                              With(With(kTypicalRow, kPropMode, u"SAT"), kSatellite, u"QO-100"),
+                              u"…<tx_pwr:2>50<prop_mode:3>SAT<sat_name:6>QO-100<eor>"},
+                    FieldCase{"all newer fields", test::SatelliteRow(),
+                              u"…<name:4>Anna<prop_mode:3>SAT<sat_name:5>AO-91<sat_mode:3>U/V"
+                              u"<freq_rx:10>145.960000<eor>"},
+                    FieldCase{"propagation mode ignores case", With(kTypicalRow, kPropMode, u"eme"),
+                              u"…<tx_pwr:2>50<prop_mode:3>eme<eor>"},
+                    FieldCase{"no propagation mode",
+                              With(With(kTypicalRow, kSatellite, u"QO-100"), kFreqRx, u"10489.5"),
+                              u"…<tx_pwr:2>50<sat_name:6>QO-100<freq_rx:7>10489.5<eor>"},
+                    FieldCase{"shifted by a comma",
+                              With(With(kTypicalRow, kPropMode, u" Rcvd: -11"), kSatellite, u"x"),
+                              u"…<freq:9>14.074000<tx_pwr:2>50<eor>"},
+                    FieldCase{"unknown propagation mode",
+                              With(With(kTypicalRow, kPropMode, u"SATX"), kSatellite, u"x"),
+                              u"…<tx_pwr:2>50<eor>"},
+                    FieldCase{"beyond the read columns", With(kTypicalRow, kSatelliteFields, u"x"),
+                              u"…<tx_pwr:2>50<eor>"}),
     test::NamedBy<&FieldCase::what>{});
 
 // The operator's station goes on every record after the QSO's own fields, the satellite's
@@ -145,10 +152,10 @@ TEST(QsoToAdif, EachQsoOfAReusedConverterHasItsOwnFields) {
 
 // A value that does not convert throws its own message; the converter goes on with the next QSO.
 TEST(QsoToAdif, AValueThatFailsThrowsItsMessage) {
-  const QsoTable table = test::TableOfRows({With(kFt4Row, 3, u"10:60"), kFt4Row});
+  const QsoTable table = test::TableOfRows({With(kFt4Row, kTimeOff, u"10:60"), kFt4Row});
   QsoToAdif convert(kLocale);
   EXPECT_EQ(test::MessageOf<ValueError>([&] { convert.Fields(test::CellsOf(table, 1)); }),
-            "'10:60' is not a valid time");
+            test::NotATime("10:60"));
   EXPECT_EQ(convert.Fields(test::CellsOf(table, 2))[9].value, u"1021");
 }
 

@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "support/Describe.h"
 #include "support/MessageOf.h"
+#include "support/Messages.h"
 
 namespace tavrin {
 namespace {
@@ -31,7 +32,7 @@ void ExpectTimes(const LocaleSettings& locale, std::initializer_list<TimeCase> c
 void ExpectNoTimes(const LocaleSettings& locale, std::initializer_list<TextView> inputs) {
   for (const TextView input : inputs) {
     EXPECT_EQ(test::MessageOf<ValueError>([&] { TimeToAdif(input, locale); }),
-              "'" + Utf16ToUtf8(input) + "' is not a valid time")
+              Utf16ToUtf8(test::NotATime(input)))
         << test::Describe(input);
   }
 }

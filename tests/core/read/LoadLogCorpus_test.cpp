@@ -94,7 +94,7 @@ TEST(LoadLogCorpus, RealLogsLoadLineForLine) {
       ASSERT_LE(table.CellCount(row), static_cast<int>(fields.size()));
       for (std::size_t col = 0; col < static_cast<std::size_t>(table.ColCount()); ++col) {
         const std::string cell = col < fields.size() ? fields[col] : std::string();
-        ASSERT_EQ(table.Cell(static_cast<int>(col), row), Ascii(cell))
+        ASSERT_EQ(table.Cell(row, static_cast<int>(col)), Ascii(cell))
             << "line " << index + 1 << ", field " << col;
       }
     }

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "Error.h"
+#include "read/LogLayout.h"
 #include "support/Logs.h"
 #include "support/MessageOf.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -25,7 +27,7 @@ const CodePage& Windows1252() {
 
 std::vector<Text> RowCells(const QsoTable& table, int row, int cols) {
   std::vector<Text> cells;
-  for (int col = 0; col < cols; ++col) cells.emplace_back(table.Cell(col, row));
+  for (int col = 0; col < cols; ++col) cells.emplace_back(table.Cell(row, col));
   return cells;
 }
 
@@ -67,8 +69,8 @@ TEST(LoadLog, EveryLineIsAQso) {
   EXPECT_EQ(RowCells(table, 1, 13),
             Fields({u"2020-08-09", u"10:20:00", u"2020-08-09", u"10:21:00", u"N0CALL", u"FN31",
                     u"7.047500", u"FT4", u"+02", u"-05", u"", u"", u""}));
-  EXPECT_EQ(table.Cell(5, 2), u"EM12");
-  EXPECT_EQ(table.Cell(10, 2), u"100");
+  EXPECT_EQ(table.Cell(2, kQthLoc), u"EM12");
+  EXPECT_EQ(table.Cell(2, kTxPwr), u"100");
   for (int row = 0; row < 3; ++row) EXPECT_EQ(table.SourceLine(row), row + 1);
 }
 
@@ -106,8 +108,8 @@ TEST(LoadLog, ColCountIsTheMostFieldsAndAtLeastThirteen) {
   QsoTable table;
   test::LoadLines(std::vector<Text>{u"a", u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,"},
                   table);
-  EXPECT_EQ(table.Cell(19, 1), u"20");
-  EXPECT_EQ(table.Cell(20, 1), u"");
+  EXPECT_EQ(table.Cell(1, 19), u"20");
+  EXPECT_EQ(table.Cell(1, 20), u"");
 }
 
 TEST(LoadLog, ANewLoadReplacesEveryRowOfTheOldOne) {
@@ -116,7 +118,7 @@ TEST(LoadLog, ANewLoadReplacesEveryRowOfTheOldOne) {
       std::vector<Text>{u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17",
                         u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", u"a,b,c,d,e", u"x,y"},
       table);
-  ASSERT_EQ(table.Cell(16, 1), u"17");
+  ASSERT_EQ(table.Cell(1, 16), u"17");
   test::LoadLines(std::vector<Text>{u"", u",second,,,", u"   "}, table);
   EXPECT_EQ(table.RowCount(), 1);
   EXPECT_EQ(table.ColCount(), 13);
@@ -156,8 +158,8 @@ TEST(LoadLog, EncodingsEndToEnd) {
     QsoTable table;
     LoadLog(dir.Write("wsjtx.log", c.bytes), table, Windows1252());
     EXPECT_EQ(table.RowCount(), 1);
-    EXPECT_EQ(table.Cell(1, 0), c.call);
-    EXPECT_EQ(table.Cell(2, 0), c.name_field);
+    EXPECT_EQ(table.Cell(0, 1), c.call);
+    EXPECT_EQ(table.Cell(0, 2), c.name_field);
   }
 }
 
@@ -165,18 +167,16 @@ TEST(LoadLog, EncodingsEndToEnd) {
 TEST(LoadLog, AFailedLoadChangesNothing) {
   const test::TempDir dir;
   const auto missing = dir.path() / "missing.log";
-  const std::string no_mapping =
-      "No mapping for the Unicode character exists in the target multi-byte code page";
-  const std::string no_qso = "List index out of bounds (0)";
+  const std::string no_mapping(test::kNoMapping);
+  const std::string no_qso(test::kNoQsoLines);
   struct Case {
     const char* name;
     std::filesystem::path file;
     std::string message;
   };
   const Case cases[] = {
-      {"missing file", missing,
-       "Cannot open file \"" + missing.string() + "\". No such file or directory"},
-      {"folder", dir.path(), "Cannot open file \"" + dir.path().string() + "\". Is a directory"},
+      {"missing file", missing, test::CannotOpen(missing, "No such file or directory")},
+      {"folder", dir.path(), test::CannotOpen(dir.path(), "Is a directory")},
       {"UTF-16 mark and one byte", dir.Write("half.log", "\xFF\xFE\x41"), no_mapping},
       {"empty file", dir.Write("empty.log", ""), no_qso},
       {"UTF-8 mark alone", dir.Write("mark.log", "\xEF\xBB\xBF"), no_qso},
@@ -209,9 +209,8 @@ TEST(LoadLog, CannotOpenNamesTheFullPath) {
   const std::string message =
       test::MessageOf([&] { LoadLog("sub/../nowhere/./wsjtx.log", table, Windows1252()); });
   std::filesystem::current_path(previous);
-  EXPECT_EQ(message, "Cannot open file \"" +
-                         (std::filesystem::canonical(dir.path()) / "nowhere/wsjtx.log").string() +
-                         "\". No such file or directory");
+  EXPECT_EQ(message, test::CannotOpen(std::filesystem::canonical(dir.path()) / "nowhere/wsjtx.log",
+                                      "No such file or directory"));
 }
 
 TEST(LoadLog, UnreadableFile) {
@@ -221,7 +220,7 @@ TEST(LoadLog, UnreadableFile) {
     ASSERT_EQ(chmod(file.c_str(), 0), 0);
     QsoTable table;
     EXPECT_EQ(test::MessageOf([&] { LoadLog(file, table, Windows1252()); }),
-              "Cannot open file \"" + file.string() + "\". Permission denied");
+              test::CannotOpen(file, "Permission denied"));
   });
 }
 

@@ -10,6 +10,7 @@
 #include "Error.h"
 #include "support/Environment.h"
 #include "support/Logs.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 #include "text/WindowsCodePage.h"
 
@@ -19,8 +20,7 @@ namespace {
 using test::ReadLines;
 using test::ReadOutcome;
 
-const char kNoMapping[] =
-    "No mapping for the Unicode character exists in the target multi-byte code page";
+using test::kNoMapping;
 
 // Every slice size from one byte up moves the slice boundaries through every mark, sequence,
 // pair and line break of a small fixture; the default size reads it in one slice.
@@ -299,10 +299,9 @@ TEST(LogLineReader, FilesThatCannotBeReadNameTheirFullPath) {
     }
     return std::string("no error");
   };
-  EXPECT_EQ(message(dir / "missing.log"), "Cannot open file \"" + (dir / "missing.log").string() +
-                                              "\". No such file or directory");
-  EXPECT_EQ(message(dir.path()),
-            "Cannot open file \"" + dir.path().string() + "\". Is a directory");
+  EXPECT_EQ(message(dir / "missing.log"),
+            test::CannotOpen(dir / "missing.log", "No such file or directory"));
+  EXPECT_EQ(message(dir.path()), test::CannotOpen(dir.path(), "Is a directory"));
   // It opens, but no read succeeds.
   EXPECT_EQ(message("/proc/self/mem"), "Cannot read file \"/proc/self/mem\". Input/output error");
 }

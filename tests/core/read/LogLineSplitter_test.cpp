@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "read/LogLayout.h"
 #include "support/Logs.h"
 
 namespace tavrin {
@@ -63,9 +64,9 @@ TEST(LogLineSplitter, WsjtxLineWithBlanksKeepsCommentAndName) {
   const std::vector<Text> fields = test::SplitFields(
       u"2020-08-09,10:20:00,2020-08-09,10:21:00,N0CALL,FN42,7.047500,FT4,+02,-05,,tnx QSO,Anna");
   ASSERT_EQ(fields.size(), 13u);
-  EXPECT_EQ(fields[10], u"");
-  EXPECT_EQ(fields[11], u"tnx QSO");
-  EXPECT_EQ(fields[12], u"Anna");
+  EXPECT_EQ(fields[kTxPwr], u"");
+  EXPECT_EQ(fields[kComment], u"tnx QSO");
+  EXPECT_EQ(fields[kName], u"Anna");
 }
 
 // Passing over a blank or comma also passes over a low surrogate and non-spacing marks

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "read/LogLayout.h"
 #include "support/Logs.h"
 
 namespace tavrin {
@@ -49,8 +50,8 @@ TEST(LogQsos, NotesTheLinesWhoseFieldsACommaMayHaveShifted) {
   while (qsos.Next(cells, line)) {
     qso_lines.push_back(line);
     if (line == 4) {
-      EXPECT_EQ(cells[12], u"Smith");
-      EXPECT_EQ(cells[13], u"John");
+      EXPECT_EQ(cells[kName], u"Smith");
+      EXPECT_EQ(cells[kPropMode], u"John");
     }
   }
   EXPECT_EQ(qso_lines, (std::vector<int>{1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));

@@ -17,7 +17,7 @@ void Add(QsoTable& table, std::initializer_list<TextView> fields, int line = 0) 
 
 std::vector<Text> RowCells(const QsoTable& table, int row) {
   std::vector<Text> cells;
-  for (int col = 0; col < table.ColCount(); ++col) cells.emplace_back(table.Cell(col, row));
+  for (int col = 0; col < table.ColCount(); ++col) cells.emplace_back(table.Cell(row, col));
   return cells;
 }
 
@@ -47,10 +47,10 @@ TEST(QsoTable, RowsFollowOneAnotherWithTheirLines) {
   Add(table, {u"x"});
   Add(table, {}, 9);
   EXPECT_EQ(table.RowCount(), 3);
-  EXPECT_EQ(table.Cell(4, 0), u"N0CALL");
-  EXPECT_EQ(table.Cell(2, 0), u"");
-  EXPECT_EQ(table.Cell(0, 1), u"x");
-  EXPECT_EQ(table.Cell(12, 2), u"");
+  EXPECT_EQ(table.Cell(0, kCallsign), u"N0CALL");
+  EXPECT_EQ(table.Cell(0, kDateOff), u"");
+  EXPECT_EQ(table.Cell(1, 0), u"x");
+  EXPECT_EQ(table.Cell(2, kName), u"");
   EXPECT_EQ(table.SourceLine(0), 3);
   EXPECT_EQ(table.SourceLine(1), 0);
   EXPECT_EQ(table.SourceLine(2), 9);
@@ -67,9 +67,9 @@ TEST(QsoTable, ColCountIsTheWidestRowAndAtLeastThirteen) {
   EXPECT_EQ(table.CellCount(1), 14);
   Add(table, {u"short"});
   EXPECT_EQ(table.ColCount(), 17);
-  EXPECT_EQ(table.Cell(16, 1), u"");
-  EXPECT_EQ(table.Cell(16, 2), u"");
-  EXPECT_EQ(table.Cell(13, 1), u"14");
+  EXPECT_EQ(table.Cell(1, 16), u"");
+  EXPECT_EQ(table.Cell(2, 16), u"");
+  EXPECT_EQ(table.Cell(1, 13), u"14");
 }
 
 // Room reserved ahead, as loading reserves it from the file's size, changes nothing shown, also
@@ -86,18 +86,16 @@ TEST(QsoTable, ReservingRoomChangesNothingShown) {
   EXPECT_EQ(AllCells(table), before);
 }
 
-// Reading or writing outside the table fails and leaves it as it was: it grows by rows alone.
+// Reading outside the table fails and leaves it as it was: it grows by rows alone.
 TEST(QsoTable, NoCellOutsideTheTable) {
   QsoTable table;
   Add(table, {u"a", u"b"});
   Add(table, {u"c"});
   const std::vector<std::vector<Text>> before = AllCells(table);
-  const struct { int col, row; } outside[] = {{0, 2}, {13, 0}, {20, 3}, {-1, 0}, {0, -1}, {12, 2}};
+  const struct { int row, col; } outside[] = {{2, 0}, {0, 13}, {3, 20}, {0, -1}, {-1, 0}, {2, 12}};
   for (const auto& cell : outside) {
-    SCOPED_TRACE(std::to_string(cell.col) + ", " + std::to_string(cell.row));
-    EXPECT_THROW(table.Cell(cell.col, cell.row), std::out_of_range);
-    EXPECT_THROW(table.SetCell(cell.col, cell.row, u"x"), std::out_of_range);
-    EXPECT_THROW(table.SetCell(cell.col, cell.row, u""), std::out_of_range);
+    SCOPED_TRACE(std::to_string(cell.row) + ", " + std::to_string(cell.col));
+    EXPECT_THROW(table.Cell(cell.row, cell.col), std::out_of_range);
   }
   EXPECT_THROW(table.SourceLine(2), std::out_of_range);
   EXPECT_THROW(table.CellCount(-1), std::out_of_range);
@@ -106,24 +104,22 @@ TEST(QsoTable, NoCellOutsideTheTable) {
   EXPECT_EQ(AllCells(table), before);
 }
 
-TEST(QsoTable, OverwritingCellsKeepsTheirNeighbours) {
+// Each cell reads back between its neighbours, empty ones and those of the rows around it
+// included, and a row stores no empty cell after its last text.
+TEST(QsoTable, CellsReadBackBetweenTheirNeighbours) {
   QsoTable table;
-  Add(table, {u"one", u"two"});
-  Add(table, {u"three"});
-  table.SetCell(1, 0, u"  x ");  // not the last row stored: the row moves
-  table.SetCell(0, 0, u"");
-  EXPECT_EQ(table.Cell(0, 0), u"");
-  EXPECT_EQ(table.Cell(1, 0), u"  x ");
-  EXPECT_EQ(table.Cell(0, 1), u"three");
-  table.SetCell(12, 0, u"name");  // past the cells of the row stored last: appended in place
-  table.SetCell(3, 1, u"four");   // past the cells of a row stored before: the row moves
-  EXPECT_EQ(table.Cell(0, 1), u"three");
-  EXPECT_EQ(table.Cell(3, 1), u"four");
-  EXPECT_EQ(table.Cell(2, 1), u"");
+  Add(table, {u"", u"  x "});
+  Add(table, {u"three", u"", u"", u"four", u"", u""});
+  Add(table, {u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"name"});
   EXPECT_EQ(RowCells(table, 0), (std::vector<Text>{u"", u"  x ", u"", u"", u"", u"", u"", u"", u"",
-                                                   u"", u"", u"", u"name"}));
-  table.SetCell(5, 1, u"");  // clearing a cell never written stores nothing
+                                                   u"", u"", u"", u""}));
+  EXPECT_EQ(RowCells(table, 1), (std::vector<Text>{u"three", u"", u"", u"four", u"", u"", u"", u"",
+                                                   u"", u"", u"", u"", u""}));
+  EXPECT_EQ(table.Cell(2, kName), u"name");
+  EXPECT_EQ(table.Cell(2, kDateOn), u"");
+  EXPECT_EQ(table.CellCount(0), 2);
   EXPECT_EQ(table.CellCount(1), 4);
+  EXPECT_EQ(table.CellCount(2), 13);
   EXPECT_EQ(table.ColCount(), 13);
 }
 
@@ -132,16 +128,17 @@ TEST(QsoTable, ACopyIsATableOfItsOwn) {
   QsoTable table;
   Add(table, {u"a", u"b"}, 1);
   QsoTable copy = table;
-  table.SetCell(0, 0, u"changed");
   Add(table,
       {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10", u"11", u"12", u"13", u"14"});
-  copy.SetCell(1, 0, u"own");
-  EXPECT_EQ(copy.RowCount(), 1);
+  Add(copy, {u"own"}, 2);
+  EXPECT_EQ(copy.RowCount(), 2);
   EXPECT_EQ(copy.ColCount(), 13);
   EXPECT_EQ(copy.Cell(0, 0), u"a");
   EXPECT_EQ(copy.Cell(1, 0), u"own");
-  EXPECT_EQ(table.Cell(0, 0), u"changed");
-  EXPECT_EQ(table.Cell(1, 0), u"b");
+  EXPECT_EQ(copy.SourceLine(1), 2);
+  EXPECT_EQ(table.Cell(0, 1), u"b");
+  EXPECT_EQ(table.Cell(1, 0), u"1");
+  EXPECT_EQ(table.Cell(1, 13), u"14");
   EXPECT_EQ(table.ColCount(), 14);
 }
 
@@ -155,8 +152,8 @@ TEST(QsoTable, AWideRowReadsBackCellForCell) {
   Add(table, {u"next"});
   EXPECT_EQ(table.ColCount(), 300);
   EXPECT_EQ(RowCells(table, 0), fields);
-  EXPECT_EQ(table.Cell(0, 1), u"next");
-  EXPECT_EQ(table.Cell(299, 1), u"");
+  EXPECT_EQ(table.Cell(1, 0), u"next");
+  EXPECT_EQ(table.Cell(1, 299), u"");
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include "read/LogQsos.h"
 #include "read/TableQsos.h"
 #include "support/Adif.h"
+#include "support/AdifDate.h"
 #include "support/Logs.h"
 #include "support/MessageOf.h"
+#include "support/Messages.h"
 #include "support/SampleRecords.h"
 #include "support/TempDir.h"
 #include "text/CodePageEncoder.h"
@@ -69,8 +71,7 @@ std::string Lines(std::initializer_list<std::string> lines) {
 
 TEST(ExportAdif, ReadErrorsThenNoQsoThenNothingToConvertThenTheFirstFailingQso) {
   const std::string qso = kQso;
-  const std::string no_mapping =
-      "No mapping for the Unicode character exists in the target multi-byte code page";
+  const std::string no_mapping(test::kNoMapping);
   const struct {
     const char* what;
     std::string log;
@@ -81,35 +82,35 @@ TEST(ExportAdif, ReadErrorsThenNoQsoThenNothingToConvertThenTheFirstFailingQso) 
        {2, "", 0, 0}},
       {"a bad time in the second QSO, on line 4",
        Lines({qso, "", "  ", "2020-08-09,24:00,2020-08-09,x,A", qso}),
-       {0, "'24:00' is not a valid time", 2, 4}},
+       {0, test::NotATime("24:00"), 2, 4}},
       {"the first of two failing QSOs",
        Lines({"2020-08-09,25:00", "2020-13-01"}),
-       {0, "'25:00' is not a valid time", 1, 1}},
+       {0, test::NotATime("25:00"), 1, 1}},
       {"no text in the columns read",
        Lines({",,,", " , ", ",,,,,,,,,,,,,,x"}),
-       {0, "Nothing to convert", 0, 0}},
+       {0, test::kNothingToConvert, 0, 0}},
       {"an empty QSO among others fails",
        Lines({qso, ",,,", qso}),
-       {0, "'' is not a valid integer value", 2, 2}},
-      {"no QSO line", Lines({"", "   "}), {0, "List index out of bounds (0)", 0, 0}},
-      {"an empty log", "", {0, "List index out of bounds (0)", 0, 0}},
+       {0, test::NotAnInteger(""), 2, 2}},
+      {"no QSO line", Lines({"", "   "}), {0, test::kNoQsoLines, 0, 0}},
+      {"an empty log", "", {0, test::kNoQsoLines, 0, 0}},
       {"a UTF-16 mark and one byte", "\xFF\xFE\x41", {0, no_mapping, 0, 0}},
       {"a line that is not UTF-8 is a QSO like any other",
        "\xEF\xBB\xBF" + Lines({qso, "\xFF"}),
-       {0, test::MessageOf([] { DateToAdif(u"\uFFFD"); }), 2, 2}},
+       {0, test::MessageOf([] { test::AdifDateOf(u"\uFFFD"); }), 2, 2}},
       // Within a record the four conversions that can fail run in a fixed order.
       {"DATE_ON before TIME_ON",
        Lines({"20200809,24:00,2020-08-09,10:16:45,N0CALL"}),
-       {0, test::MessageOf([] { DateToAdif(u"20200809"); }), 1, 1}},
+       {0, test::MessageOf([] { test::AdifDateOf(u"20200809"); }), 1, 1}},
       {"TIME_ON before DATE_OFF",
        Lines({"2020-08-09,24:00,2020-aug-09,10:16:45,N0CALL"}),
-       {0, "'24:00' is not a valid time", 1, 1}},
+       {0, test::NotATime("24:00"), 1, 1}},
       {"DATE_OFF before TIME_OFF",
        Lines({"2020-08-09,10:15:30,2020-13-01,x,N0CALL"}),
-       {0, test::MessageOf([] { DateToAdif(u"2020-13-01"); }), 1, 1}},
+       {0, test::MessageOf([] { test::AdifDateOf(u"2020-13-01"); }), 1, 1}},
       {"a TIME_OFF in row 2 before a DATE_ON in row 4",
        Lines({qso, "2020-08-09,10:15:30,2020-08-09,10:60", qso, "09.08.2020," + qso.substr(11)}),
-       {0, "'10:60' is not a valid time", 2, 2}},
+       {0, test::NotATime("10:60"), 2, 2}},
   };
   for (const auto& c : cases) {
     test::StringSink sink;
@@ -122,17 +123,15 @@ TEST(ExportAdif, ReadErrorsThenNoQsoThenNothingToConvertThenTheFirstFailingQso) 
 
 TEST(ExportAdif, TheOutputFailsLastOfAll) {
   FailingSink failing;
-  EXPECT_EQ(Export(Lines({kQso}), failing), (Outcome{0, "Stream write error", 0, 0}));
-  EXPECT_EQ(Export(Lines({kQso, "x"}), failing),
-            (Outcome{0, "'' is not a valid integer value", 2, 2}));
+  EXPECT_EQ(Export(Lines({kQso}), failing), (Outcome{0, test::kStreamWriteError, 0, 0}));
+  EXPECT_EQ(Export(Lines({kQso, "x"}), failing), (Outcome{0, test::NotAnInteger(""), 2, 2}));
   // Written out a buffer at a time: the sink fails long before the failing QSO is read.
   std::string many;
   for (int i = 0; i < 20000; ++i) many += Lines({kQso});
-  EXPECT_EQ(Export(many + "x", failing),
-            (Outcome{0, "'' is not a valid integer value", 20001, 20001}));
+  EXPECT_EQ(Export(many + "x", failing), (Outcome{0, test::NotAnInteger(""), 20001, 20001}));
   // A line that is not UTF-8 is read all the same, and fails as a QSO.
   EXPECT_EQ(Export("\xEF\xBB\xBF" + many + "\xFF", failing),
-            (Outcome{0, test::MessageOf([] { DateToAdif(u"\uFFFD"); }), 20001, 20001}));
+            (Outcome{0, test::MessageOf([] { test::AdifDateOf(u"\uFFFD"); }), 20001, 20001}));
 }
 
 // Enough records to pass through the buffer many times, with characters that each code page
@@ -186,9 +185,9 @@ TEST(ExportAdif, ListsEveryFailureWhenAskedAndWritesTheRest) {
   std::vector<ConversionError> failures;
   EXPECT_EQ(ExportAdif(qsos, LocaleSettings(), utf8, sink, &failures), 3);
   ASSERT_EQ(failures.size(), 2u);
-  EXPECT_STREQ(failures[0].what(), "'' is not a valid integer value");
+  EXPECT_EQ(failures[0].what(), test::NotAnInteger(""));
   EXPECT_EQ(failures[0].line(), 1);
-  EXPECT_STREQ(failures[1].what(), "'24:00' is not a valid time");
+  EXPECT_EQ(failures[1].what(), test::NotATime("24:00"));
   EXPECT_EQ(failures[1].row(), 3);
   EXPECT_EQ(failures[1].line(), 4);
   EXPECT_NE(sink.bytes().find("<call:6>N0CALL"), std::string::npos);
@@ -198,13 +197,13 @@ TEST(ExportAdif, ListsEveryFailureWhenAskedAndWritesTheRest) {
 // nothing, not even the fields before its bad value.
 TEST(ExportAdif, AFailingQsoAddsNothing) {
   const QsoTable table = test::TableOfRows(
-      {test::kTypicalRow, test::With(test::kFt4Row, 3, u"10:60"), test::kTypicalRow});
+      {test::kTypicalRow, test::With(test::kFt4Row, kTimeOff, u"10:60"), test::kTypicalRow});
   test::StringSink sink;
   TableQsos qsos(table);
   std::vector<ConversionError> failures;
   EXPECT_EQ(ExportAdif(qsos, LocaleSettings(), CodePage("windows-1252"), sink, &failures), 3);
   ASSERT_EQ(failures.size(), 1u);
-  EXPECT_STREQ(failures[0].what(), "'10:60' is not a valid time");
+  EXPECT_EQ(failures[0].what(), test::NotATime("10:60"));
   EXPECT_EQ(failures[0].row(), 2);
   const std::string line = Utf16ToUtf8(test::kTypicalLine) + "\r\n";
   EXPECT_EQ(sink.bytes(), test::kAdifHeader + line + line);
@@ -242,7 +241,7 @@ TEST(ExportAdif, NothingToConvertWhenNoQsoHoldsTextInTheColumnsRead) {
   };
   for (const Case& c : cases) {
     const QsoTable table = test::TableOfRows(c.rows);
-    EXPECT_EQ(test::MessageOf([&] { test::AdifOf(table); }) == "Nothing to convert", c.nothing)
+    EXPECT_EQ(test::MessageOf([&] { test::AdifOf(table); }) == test::kNothingToConvert, c.nothing)
         << c.what;
   }
 }
@@ -270,7 +269,7 @@ TEST(ExportAdif, AFailedWriteOnTheWayLeavesTheExistingFile) {
               ExportAdif(qsos, LocaleSettings(), CodePage("windows-1252"), out);
               out.Commit();
             }),
-            "Stream write error");
+            test::kStreamWriteError);
   EXPECT_GT(written, 1000000u);
   EXPECT_EQ(test::ReadBytes(file), "old");
   EXPECT_EQ(test::FolderNames(folder.path()), std::vector<std::string>{"wsjtx_log.adi"});

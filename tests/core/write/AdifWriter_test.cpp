@@ -117,8 +117,8 @@ TEST(AdifWriter, IdenticalRowsGiveIdenticalLinesInRowOrder) {
 }
 
 TEST(AdifWriter, EncodesInTheCodePageWithLengthsOfTheUtf16Text) {
-  const QsoTable table =
-      test::TableOfRows({With(kTypicalRow, 11, u"Grüße"), With(kTypicalRow, 11, u"Ж Erdős")});
+  const QsoTable table = test::TableOfRows(
+      {With(kTypicalRow, kComment, u"Grüße"), With(kTypicalRow, kComment, u"Ж Erdős")});
   const std::string in_1252 = AdifOf(table, Windows1252());
   EXPECT_NE(in_1252.find("<comment:5>" + Bytes({0x47, 0x72, 0xFC, 0xDF, 0x65}) + "<eor>\r\n"),
             std::string::npos);

@@ -13,6 +13,7 @@
 
 #include "Error.h"
 #include "support/MessageOf.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 #include "text/Text.h"
@@ -79,9 +80,8 @@ TEST_F(AtomicFileTest, WritesThroughSymbolicLinksToTheFileTheyName) {
 TEST_F(AtomicFileTest, ALoopOfLinksCannotBeCreated) {
   fs::create_symlink("b", folder_ / "a");
   fs::create_symlink("a", folder_ / "b");
-  EXPECT_EQ(
-      test::MessageOf([&] { WriteFileAtomically(folder_ / "a", "x"); }),
-      "Cannot create file \"" + (folder_ / "a").string() + "\". Too many levels of symbolic links");
+  EXPECT_EQ(test::MessageOf([&] { WriteFileAtomically(folder_ / "a", "x"); }),
+            test::CannotCreate(folder_ / "a", "Too many levels of symbolic links"));
 }
 
 TEST_F(AtomicFileTest, AFileThatCannotBeCreatedNamesItsFullPathAndTheReason) {
@@ -103,7 +103,7 @@ TEST_F(AtomicFileTest, AFileThatCannotBeCreatedNamesItsFullPathAndTheReason) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(test::MessageOf([&] { WriteFileAtomically(c.file, "bytes"); }),
-              "Cannot create file \"" + c.full.string() + "\". " + c.reason)
+              test::CannotCreate(c.full, c.reason))
         << c.file;
   }
   fs::current_path(old_dir);
@@ -130,7 +130,7 @@ TEST(AtomicFile, AFileThatMayNotBeWrittenIsNotReplaced) {
     const fs::path file = folder.Write("locked.adi", "old");
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
     EXPECT_EQ(test::MessageOf([&] { WriteFileAtomically(file, "new"); }),
-              "Cannot create file \"" + file.string() + "\". Permission denied");
+              test::CannotCreate(file, "Permission denied"));
     EXPECT_EQ(test::ReadBytes(file), "old");
   });
 }
@@ -159,7 +159,7 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   test::WriteBytes(file, "old content");
   for (const Case& c : cases) {
     EXPECT_EQ(test::MessageOf([&] { WriteFileAtomically(file, "new content", c.write); }),
-              "Stream write error")
+              test::kStreamWriteError)
         << c.what;
     EXPECT_EQ(test::ReadBytes(file), "old content") << c.what;
     EXPECT_EQ(test::FolderNames(folder_), std::vector<std::string>{"keep.adi"}) << c.what;
@@ -219,7 +219,7 @@ TEST_F(AtomicFileTest, TheNewContentHasNoNameUntilTheCommit) {
 // A file that must not be replaced is kept also when it appears while the output is written.
 TEST_F(AtomicFileTest, KeepingAnExistingFileNeverReplacesIt) {
   const fs::path target = folder_ / "wsjtx_log.adi";
-  const std::string exists = "Cannot create file \"" + target.string() + "\". File exists";
+  const std::string exists = test::CannotCreate(target, "File exists");
   const auto keep = [&](std::string_view bytes) {
     AtomicFile out(target, SystemWrite, AtomicFile::Existing::kKeep);
     out.Write(bytes);
@@ -287,7 +287,7 @@ TEST(AtomicFile, AFolderThatRefusesNewFilesHasItsFileRewrittenInPlace) {
     EXPECT_EQ(test::FolderNames(folder.path()), std::vector<std::string>{"wsjtx_log.adi"});
     const fs::path fresh = folder / "fresh.adi";
     EXPECT_EQ(test::MessageOf([&] { WriteFileAtomically(fresh, "x"); }),
-              "Cannot create file \"" + fresh.string() + "\". Permission denied");
+              test::CannotCreate(fresh, "Permission denied"));
     chmod(folder.path().c_str(), 0755);
   });
 }
@@ -327,7 +327,7 @@ TEST(AtomicFile, ARewriteInPlaceThatFailsPartWayPutsTheOldContentBack) {
       const fs::path file = folder.Write("wsjtx_log.adi", c.old_content);
       ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
       EXPECT_EQ(test::MessageOf([&] { WriteFileAtomically(file, c.new_content, c.write); }),
-                "Stream write error")
+                test::kStreamWriteError)
           << c.what;
       // Compared whole but not printed: the contents are long.
       EXPECT_TRUE(test::ReadBytes(file) == c.old_content) << c.what;

@@ -1,4 +1,4 @@
-#include "PropagationMode.h"
+#include "read/PropagationMode.h"
 
 #include <string_view>
 

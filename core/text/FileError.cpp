@@ -1,4 +1,4 @@
-#include "FileError.h"
+#include "text/FileError.h"
 
 #include <cstring>
 #include <system_error>

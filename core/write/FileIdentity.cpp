@@ -1,8 +1,8 @@
-#include "FileIdentity.h"
+#include "write/FileIdentity.h"
 
 #include <sys/stat.h>
 
-#include "FileError.h"
+#include "text/FileError.h"
 
 namespace tavrin {
 namespace {

@@ -1,4 +1,4 @@
-#include "FullStop.h"
+#include "text/FullStop.h"
 
 #include <gtest/gtest.h>
 
