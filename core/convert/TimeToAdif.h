@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-
 #include "convert/LocaleSettings.h"
 #include "text/CodeUnit.h"
 #include "text/Text.h"
@@ -21,11 +19,10 @@ inline bool IsPlainTime(TextView time, char16_t separator = u':') {
   const auto is_separator = [separator](char16_t unit) {
     return unit == u':' || unit == separator;
   };
-  if (time.size() != 8 || !is_separator(time[2]) || !is_separator(time[5])) return false;
-  for (const std::size_t pos : {0u, 1u, 3u, 4u, 6u, 7u}) {
-    if (!IsAsciiDigit(time[pos])) return false;
-  }
-  return true;
+  // Written out rather than looped: it runs for every time of every QSO, twice in the checks.
+  return time.size() == 8 && IsAsciiDigit(time[0]) && IsAsciiDigit(time[1]) &&
+         is_separator(time[2]) && IsAsciiDigit(time[3]) && IsAsciiDigit(time[4]) &&
+         is_separator(time[5]) && IsAsciiDigit(time[6]) && IsAsciiDigit(time[7]);
 }
 
 }  // namespace tavrin

@@ -12,6 +12,7 @@
 #include "TavrinApplication.h"
 #include "TestRegistry.h"
 #include "VisualStyle.h"
+#include "support/Messages.h"
 
 namespace tavrin::ui::test {
 namespace {
@@ -22,7 +23,7 @@ class Failing : public QObject {
   bool event(QEvent* event) override {
     if (event->type() != QEvent::User) return QObject::event(event);
     ++seen;
-    throw Error(u"'24:00' is not a valid time");
+    throw Error(tavrin::test::NotATime(u"24:00"));
   }
   int seen = 0;
 };
@@ -47,13 +48,14 @@ class ApplicationTest : public QObject {
     Guarded([&] { ++ran; });
     Guarded([&] {
       ++ran;
-      throw Error(u"'24:00' is not a valid time");
+      throw Error(tavrin::test::NotATime(u"24:00"));
     });
     Guarded([&] { throw std::runtime_error("disk full."); });
     QCOMPARE(ran, 2);
     QCOMPARE(dialogs.messages.size(), std::size_t{2});
-    QCOMPARE(dialogs.messages[0], ErrorBox(QStringLiteral("tavrin_ui_tests"),
-                                           QStringLiteral("'24:00' is not a valid time.")));
+    QCOMPARE(dialogs.messages[0],
+             ErrorBox(QStringLiteral("tavrin_ui_tests"),
+                      QString::fromStdString(tavrin::test::NotATime("24:00") + ".")));
     QCOMPARE(dialogs.messages[1].text, QStringLiteral("disk full."));
 
     std::vector<std::exception_ptr> shown;
@@ -82,7 +84,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(dialogs.messages.size(), std::size_t{2});
     const MessageBoxRequest& box = dialogs.messages[0];
     QCOMPARE(box.caption, QStringLiteral("tavrin_ui_tests"));
-    QCOMPARE(box.text, QStringLiteral("'24:00' is not a valid time."));
+    QCOMPARE(box.text, QString::fromStdString(tavrin::test::NotATime("24:00") + "."));
     QCOMPARE(box.icon, MessageBoxRequest::Icon::Error);
     QCOMPARE(box.button, QString());
   }

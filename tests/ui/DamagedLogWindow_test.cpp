@@ -11,6 +11,7 @@
 #include "QsoTableModel.h"
 #include "QtText.h"
 #include "TestRegistry.h"
+#include "read/LogLayout.h"
 #include "support/MessageOf.h"
 #include "support/TempDir.h"
 
@@ -49,7 +50,7 @@ class DamagedLogWindowTest : public QObject {
     form_->btnOpenClick();
 
     QCOMPARE(form_->Model().rowCount(), 4);
-    QCOMPARE(form_->Model().index(2, 4).data().toString(), QStringLiteral("K1ABC"));
+    QCOMPARE(form_->Model().index(2, kCallsign).data().toString(), QStringLiteral("K1ABC"));
     QCOMPARE(dialogs_->messages.size(), std::size_t{1});
     const MessageBoxRequest& box = dialogs_->messages[0];
     QCOMPARE(box.icon, MessageBoxRequest::Icon::Warning);
@@ -70,7 +71,7 @@ class DamagedLogWindowTest : public QObject {
     form.btnOpenClick();
 
     QCOMPARE(form.Model().rowCount(), 2);
-    QCOMPARE(form.Model().index(1, 4).data().toString(), QStringLiteral("EA3QRP\uFFFD"));
+    QCOMPARE(form.Model().index(1, kCallsign).data().toString(), QStringLiteral("EA3QRP\uFFFD"));
     QCOMPARE(dialogs.messages.size(), std::size_t{1});
     QCOMPARE(dialogs.messages[0].text,
              QStringLiteral("wsjtx.log: 1 line holds NUL bytes (line 3), which were left out; a "

@@ -28,8 +28,10 @@
 #include "Toolbar.h"
 #include "WindowParts.h"
 #include "convert/LocaleSettings.h"
+#include "read/LogLayout.h"
 #include "support/Environment.h"
 #include "support/MessageOf.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 
 namespace tavrin::ui::test {
@@ -176,7 +178,7 @@ class MainWindowTest : public QObject {
     QVERIFY(grid.horizontalHeader()->isVisibleTo(&window));
     QCOMPARE(grid.model()->columnCount(), 17);
     QCOMPARE(grid.model()->rowCount(), 6);
-    QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("2026-11-28"));
+    QCOMPARE(grid.model()->index(0, kDateOn).data().toString(), QStringLiteral("2026-11-28"));
     QCOMPARE(grid.model()->headerData(16, Qt::Horizontal).toString(), QStringLiteral("FREQ_RX"));
 
     window.ChangeTable([](QsoTable& table) { table = QsoTable(); });
@@ -192,7 +194,7 @@ class MainWindowTest : public QObject {
 
     QCOMPARE(window.Table().RowCount(), kFixtureQsos);
     QCOMPARE(Grid(window).model()->rowCount(), kFixtureQsos);
-    QCOMPARE(Grid(window).model()->index(0, 4).data().toString(), QStringLiteral("DL1XYZ"));
+    QCOMPARE(Grid(window).model()->index(0, kCallsign).data().toString(), QStringLiteral("DL1XYZ"));
     QCOMPARE(Grid(window).model()->index(kFixtureQsos - 1, 7).data().toString(),
              QStringLiteral("MSK144"));
     QCOMPARE(LogDialog(window).FileName(), kFixtureLog);
@@ -220,7 +222,7 @@ class MainWindowTest : public QObject {
         "hola,Jos\xE9\r\n");
     dialogs.answers = {log};
     window.btnOpenClick();
-    QCOMPARE(Grid(window).model()->index(0, 12).data().toString(), QStringLiteral("José"));
+    QCOMPARE(Grid(window).model()->index(0, kName).data().toString(), QStringLiteral("José"));
     QVERIFY(dialogs.messages.empty());
   }
 
@@ -318,7 +320,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(dialogs_->messages.size(), std::size_t{1});
     const MessageBoxRequest& box = dialogs_->messages[0];
     QCOMPARE(box.caption, QStringLiteral("Warning"));
-    QCOMPARE(box.text, QStringLiteral("Nothing to convert"));
+    QCOMPARE(box.text, QString::fromStdString(tavrin::test::kNothingToConvert));
     QCOMPARE(box.icon, MessageBoxRequest::Icon::Warning);
     QCOMPARE(box.button, QString());
   }
@@ -347,8 +349,8 @@ class MainWindowTest : public QObject {
     const QModelIndexList selected = grid.selectionModel()->selectedRows();
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected[0].row(), 44);
-    QCOMPARE(grid.model()->index(44, 4).data().toString(), QStringLiteral("DL45XYZ"));
-    QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.model()->index(44, 4))));
+    QCOMPARE(grid.model()->index(44, kCallsign).data().toString(), QStringLiteral("DL45XYZ"));
+    QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.model()->index(44, kCallsign))));
   }
 
   // A log opened after another starts at its first rows, with nothing selected: the grid does
@@ -418,7 +420,8 @@ class MainWindowTest : public QObject {
 
     window.ChangeTable([](QsoTable& table) { table = QsoTable(); });
     window.btnSaveClick();
-    QCOMPARE(dialogs_->messages.back().text, QStringLiteral("Nothing to convert"));
+    QCOMPARE(dialogs_->messages.back().text,
+             QString::fromStdString(tavrin::test::kNothingToConvert));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
     QCOMPARE(dialogs_->file_dialogs.size(), std::size_t{5});

@@ -17,6 +17,7 @@
 #include "TestRegistry.h"
 #include "WhenOpen.h"
 #include "WindowParts.h"
+#include "support/Messages.h"
 #include "text/CodePage.h"
 
 namespace tavrin::ui::test {
@@ -128,7 +129,9 @@ class TranslationsTest : public QObject {
     QFETCH(QString, locale);
     const std::unique_ptr<QTranslator> translator = InstallQtTranslations(QLocale(locale));
     QVERIFY(translator != nullptr);
-    QCOMPARE(ShownBox(NothingToConvertBox()), QStringList({"Warning", "Nothing to convert", "OK"}));
+    QCOMPARE(
+        ShownBox(NothingToConvertBox()),
+        QStringList({"Warning", QString::fromStdString(tavrin::test::kNothingToConvert), "OK"}));
     QCOMPARE(ShownBox(StyleMissingBox(QStringLiteral("Lavender Classico"))),
              QStringList({"Error", "Style 'Lavender Classico' not found", "&Close"}));
     QCOMPARE(ShownBox(ErrorBox(QStringLiteral("Tavrin"), QStringLiteral("Stream write error"))),
