@@ -13,7 +13,7 @@ namespace {
 
 struct DateCase {
   TextView input;
-  TextView expected;  // The ADIF date, or the message of the conversion error.
+  TextView expected;  // the ADIF date
 };
 
 void ExpectFailure(TextView input, TextView message) {
