@@ -357,6 +357,7 @@ TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
   test::WriteBytes(root_ / "wsjtx.log", kLog);
   test::WriteBytes(root_ / "empty-fields.log", ",,,\n , \n");
   test::WriteBytes(root_ / "empty.log", "");
+  test::WriteBytes(root_ / "blank.log", "\r\n \t \r\n\n");
   fs::create_directory(root_ / "folder");
   const struct {
     std::vector<std::string> args;
@@ -366,9 +367,13 @@ TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
        "tavrin-convert: Cannot open file \"" + (root_ / "missing.log").string() +
            "\". No such file or directory.\n"},
       {{"../empty-fields.log"}, "tavrin-convert: Nothing to convert.\n"},
-      {{"../empty.log"}, "tavrin-convert: List index out of bounds (0) (the log has no lines).\n"},
+      {{"../empty.log"},
+       "tavrin-convert: ../empty.log: List index out of bounds (0) (the log has no lines).\n"},
       {{"--check", "../empty.log"},
-       "tavrin-convert: List index out of bounds (0) (the log has no lines).\n"},
+       "tavrin-convert: ../empty.log: List index out of bounds (0) (the log has no lines).\n"},
+      {{"../blank.log"},
+       "tavrin-convert: ../blank.log: List index out of bounds (0) (the log holds blank lines "
+       "only).\n"},
       {{"--check", "../empty-fields.log"}, "tavrin-convert: Nothing to convert.\n"},
       {{"-o", "../no/out.adi", "../wsjtx.log"},
        "tavrin-convert: Cannot create file \"" + (root_ / "no" / "out.adi").string() +
@@ -492,6 +497,9 @@ TEST_F(TavrinConvert, WrongUsageExitsWithTwoAndWritesNothing) {
   } cases[] = {
       {{"--bogus", "../wsjtx.log"}, "tavrin-convert: unknown option '--bogus'."},
       {{"../wsjtx.log", "-o"}, "tavrin-convert: option '-o' needs an argument."},
+      {{"../wsjtx.log", "--output="}, "tavrin-convert: option '--output' needs an argument."},
+      {{"--codepage", "", "../wsjtx.log"},
+       "tavrin-convert: option '--codepage' needs an argument."},
       {{"../wsjtx.log", "other.log"}, "tavrin-convert: more than one log given: 'other.log'."},
       {{"--codepage", "no-such-page", "../wsjtx.log"},
        "tavrin-convert: Unknown code page no-such-page."},

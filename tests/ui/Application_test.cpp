@@ -2,7 +2,12 @@
 #include <QIcon>
 #include <QStyle>
 #include <QTest>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "Error.h"
@@ -12,6 +17,8 @@
 #include "TavrinApplication.h"
 #include "TestRegistry.h"
 #include "VisualStyle.h"
+#include "support/ProcessRun.h"
+#include "support/TempDir.h"
 
 namespace tavrin::ui::test {
 namespace {
@@ -26,6 +33,18 @@ class Failing : public QObject {
   }
   int seen = 0;
 };
+
+// True once the process catches `signal_number` (its SigCgt in /proc): its handler is set.
+bool Catches(pid_t pid, int signal_number) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) != 0) continue;
+    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    return (mask >> (signal_number - 1) & 1) != 0;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -132,6 +151,32 @@ class ApplicationTest : public QObject {
   void ProgramIconIsAmongTheResources() {
     QVERIFY(!QIcon(QStringLiteral(":/icons/MAINICON")).isNull());
     QVERIFY(!qApp->windowIcon().isNull());
+  }
+
+  // A shutdown, a logout or Ctrl+C closes the window as its close button does: its place is
+  // kept, once, and the program ends by the signal. The program runs from a folder of its own,
+  // where it keeps Progs.ini.
+  void TerminationSignalsCloseTheWindowAndKeepItsPlace() {
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+      const tavrin::test::TempDir folder;
+      const std::filesystem::path program = folder / "Tavrin";
+      std::filesystem::copy_file(TAVRIN_WINDOW_PATH, program);
+      tavrin::test::ProcessOptions options;
+      options.env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + folder.path().string()};
+      options.timeout = std::chrono::seconds(60);
+      options.while_running = [signal_number](pid_t pid) {
+        for (int tries = 0; tries < 3000 && !Catches(pid, signal_number); ++tries) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::kill(pid, signal_number);
+      };
+      const tavrin::test::ProcessResult result =
+          tavrin::test::RunProcess({program.string()}, options);
+      QCOMPARE(result.signal, signal_number);
+      const std::string ini = tavrin::test::ReadBytes(folder / "Progs.ini");
+      QVERIFY2(ini.find("[TForm1]") != std::string::npos, ini.c_str());
+      QVERIFY2(ini.find("Visible=0") != std::string::npos, ini.c_str());
+    }
   }
 };
 
