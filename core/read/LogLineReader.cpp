@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -68,6 +69,18 @@ Text NotAFile(mode_t mode) {
   if (S_ISSOCK(mode)) return u"It is a socket, not a file";
   return Text(S_ISFIFO(mode) ? u"It is a named pipe" : u"It is a device") +
          u", not a file; tavrin-convert reads it";
+}
+
+// Where the run of NULs at `pos` ends; eight bytes are looked at a time.
+std::size_t EndOfNulRun(std::string_view bytes, std::size_t pos, std::size_t width) {
+  std::uint64_t word = 0;
+  while (bytes.size() - pos >= sizeof word) {
+    std::memcpy(&word, bytes.data() + pos, sizeof word);
+    if (word != 0) break;
+    pos += sizeof word;
+  }
+  while (pos + width <= bytes.size() && IsNul(bytes, pos, width)) pos += width;
+  return pos;
 }
 
 }  // namespace
@@ -170,8 +183,7 @@ void LogLineReader::FoldNulRuns(std::size_t from) {
   std::size_t in = FindNul(bytes, from - from % width, width);
   std::size_t out = in;
   while (in < bytes.size()) {
-    std::size_t run_end = in;
-    while (run_end + width <= bytes.size() && IsNul(bytes, run_end, width)) run_end += width;
+    const std::size_t run_end = EndOfNulRun(bytes, in, width);
     if (out >= width && IsNul(bytes, out - width, width) && !pending_.nul_runs.empty()) {
       pending_.nul_runs.back() += run_end - in;
     } else {
