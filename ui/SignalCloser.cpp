@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cerrno>
@@ -59,8 +61,17 @@ void SignalCloser::OnSignal() {
   while (::read(signal_pipe[0], &byte, 1) == 1) {
     if (caught_ == 0) caught_ = byte;
   }
-  // A second signal while the window closes changes nothing: it closes once.
-  if (caught_ != 0 && window_.isVisible()) window_.close();
+  if (caught_ == 0) return;
+  // A box or dialog that is open is cancelled first, as its close button would; its own
+  // event loop then ends. A second signal while the window closes changes nothing.
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible()) {
+      dialog->reject();
+    }
+  }
+  if (window_.isVisible()) window_.close();
+  // Nothing queued meanwhile (a log to open, another box) runs any more.
+  QCoreApplication::exit(0);
 }
 
 void EndBySignal(int signal_number) {

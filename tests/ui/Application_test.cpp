@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QEvent>
 #include <QIcon>
 #include <QStyle>
@@ -153,26 +155,43 @@ class ApplicationTest : public QObject {
     QVERIFY(!qApp->windowIcon().isNull());
   }
 
-  // A shutdown, a logout or Ctrl+C closes the window as its close button does: its place is
-  // kept, once, and the program ends by the signal. The program runs from a folder of its own,
-  // where it keeps Progs.ini.
+  // A shutdown, a logout or Ctrl+C closes the window as its close button does, also while a
+  // box is open: its place is kept, once, and the program ends by the signal. The program runs
+  // from a folder of its own, where it keeps Progs.ini.
   void TerminationSignalsCloseTheWindowAndKeepItsPlace() {
-    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    const struct {
+      int signal_number;
+      bool box_open;  // a named pipe given at start, which a box refuses
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+    for (const auto& c : cases) {
       const tavrin::test::TempDir folder;
       const std::filesystem::path program = folder / "Tavrin";
       std::filesystem::copy_file(TAVRIN_WINDOW_PATH, program);
+      std::vector<std::string> args = {program.string()};
+      if (c.box_open) {
+        QCOMPARE(::mkfifo((folder / "pipe.log").c_str(), 0600), 0);
+        args.push_back((folder / "pipe.log").string());
+      }
       tavrin::test::ProcessOptions options;
       options.env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + folder.path().string()};
       options.timeout = std::chrono::seconds(60);
-      options.while_running = [signal_number](pid_t pid) {
-        for (int tries = 0; tries < 3000 && !Catches(pid, signal_number); ++tries) {
+      options.while_running = [&c](pid_t pid) {
+        for (int tries = 0; tries < 3000 && !Catches(pid, c.signal_number); ++tries) {
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        ::kill(pid, signal_number);
+        if (c.box_open) std::this_thread::sleep_for(std::chrono::seconds(1));
+        ::kill(pid, c.signal_number);
       };
-      const tavrin::test::ProcessResult result =
-          tavrin::test::RunProcess({program.string()}, options);
-      QCOMPARE(result.signal, signal_number);
+      // A signal this process ignores (SIGINT in a background job) stays ignored in the child,
+      // as the program leaves it: the child is started with the default action.
+      struct sigaction fallback {
+      }, kept{};
+      fallback.sa_handler = SIG_DFL;
+      ::sigaction(c.signal_number, &fallback, &kept);
+      const tavrin::test::ProcessResult result = tavrin::test::RunProcess(args, options);
+      ::sigaction(c.signal_number, &kept, nullptr);
+      QVERIFY(!result.timed_out);
+      QCOMPARE(result.signal, c.signal_number);
       const std::string ini = tavrin::test::ReadBytes(folder / "Progs.ini");
       QVERIFY2(ini.find("[TForm1]") != std::string::npos, ini.c_str());
       QVERIFY2(ini.find("Visible=0") != std::string::npos, ini.c_str());
