@@ -3,12 +3,13 @@
 # tavrin-convert on each (median of RUNS runs, peak resident memory), in UTF-8 and in
 # windows-1252, to a file and to /dev/null; the reference pass `iconv -f UTF-8 -t UTF-16LE`
 # on the largest log, to a file and to /dev/null; the window's open of the largest log (when
-# the window is built) and the micro-benchmarks of the core. It also checks the conversion of
+# the window is built), the memory that a 1 GB run of NULs costs and the micro-benchmarks of
+# the core. It also checks the conversion of
 # the 100 000-QSO log against the stored golden hash.
 #
 #   bench/run.sh            # everything, 5 runs each
 #   RUNS=9 bench/run.sh     # more runs
-#   SIZES="10000 100000" MICRO=0 WINDOW=0 bench/run.sh
+#   SIZES="10000 100000" MICRO=0 WINDOW=0 DAMAGE=0 bench/run.sh
 #   CONVERT=/path/to/tavrin-convert WINDOW_BENCH=/path/to/tavrin-windowbench bench/run.sh
 #                           # another build of the programs, on the same logs
 set -euo pipefail
@@ -136,6 +137,40 @@ if [[ ${WINDOW:-1} != 0 && -x $window_bench ]]; then
     awk '{ printf "  scroll to the last row, painted     %8.3f s\n", $1 }'
   awk '{ print $4 }' "$data/window.txt" | median |
     awk '{ printf "  select every row, painted           %8.3f s\n", $1 }'
+fi
+
+# Damage costs no memory: a run of NULs, here 1 GB (sparse on disk), is skipped as it streams
+# past. The peak memory of the converter, of the window's open and of the converter reading
+# /dev/zero for a few seconds, side by side with the same log without the run.
+if [[ ${DAMAGE:-1} != 0 ]]; then
+  [[ -s $data/damage-half.log ]] || "$build/bench/tavrin-genlog" 10000 >"$data/damage-half.log"
+  half=$data/damage-half.log
+  cat "$half" "$half" >"$data/damage-clean.log"
+  cp "$half" "$data/damage-nuls.log"
+  truncate -s +1G "$data/damage-nuls.log"
+  cat "$half" >>"$data/damage-nuls.log"
+  echo
+  echo "a run of 1 GB of NULs between two halves of a log of 20000 QSOs (median of $runs runs):"
+  printf '  %-34s %8s %8s\n' "" "seconds" "peak MB"
+  for kind in clean nuls; do
+    measure "$convert" --codepage utf-8 -o "$data/out-damage.adi" "$data/damage-$kind.log" \
+      >"$data/measure.txt" || true  # the NUL note fails nothing, but says so on stderr
+    read -r seconds kib cpu <"$data/measure.txt"
+    printf '  %-34s %8.3f %8.1f\n' "tavrin-convert, $kind" "$seconds" "$(awk -v k="$kib" 'BEGIN { print k * 1024 / 1e6 }')"
+  done
+  /usr/bin/time -v -o "$data/time.txt" timeout -s INT 5 "$convert" -o "$data/out-zero.adi" \
+    /dev/zero >/dev/null 2>&1 || true
+  printf '  %-34s %8s %8.1f\n' "tavrin-convert /dev/zero, 5 s" "-" \
+    "$(awk -F': ' '/Maximum resident set size/ { print $2 * 1024 / 1e6 }' "$data/time.txt")"
+  if [[ ${WINDOW:-1} != 0 && -x $window_bench ]]; then
+    for kind in clean nuls; do
+      QT_QPA_PLATFORM=offscreen "$window_bench" "$data/damage-$kind.log" 2>"$data/stderr.txt" \
+        >"$data/window.txt" || { cat "$data/stderr.txt" >&2; exit 1; }
+      read -r seconds rss _ <"$data/window.txt"
+      printf '  %-34s %8.3f %8.1f\n' "window's open, $kind" "$seconds" "$(awk -v b="$rss" 'BEGIN { print b / 1e6 }')"
+    done
+  fi
+  rm -f "$data/damage-nuls.log"
 fi
 
 if [[ ${MICRO:-1} != 0 && -x $build/bench/tavrin-microbench ]]; then

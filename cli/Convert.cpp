@@ -49,24 +49,19 @@ Message At(const std::string& log, int line = 0) {
 
 // A write that failed, after the name of what was written and with the system's reason.
 Message WriteFailure(const Message& shown, const WriteError& error) {
-  Text reason = Utf8ToUtf16(error.stage());
-  if (error.error_number() != 0) {
-    reason += (reason.empty() ? u"" : u": ") + SystemErrorText(error.error_number());
-  }
+  const Text reason = WriteErrorReason(error);
   Message message = Message(shown) << u": " << error.message();
   // The reason in brackets, and the full stop after them.
   if (!reason.empty()) message << u" (" << reason << u").";
   return message;
 }
 
-// The message of a failure as the command line shows it: where the program's own text says
-// nothing to a user of a command, the plain reason follows it.
-Message CommandText(const Error& error) {
-  Message message = FailureMessage(error);
-  if (dynamic_cast<const NoQsoLinesError*>(&error) != nullptr) {
-    message << u" (the log has no lines).";
-  }
-  return message;
+// The message of a failure of the log as the command line shows it: where the program's own
+// text says nothing to a user of a command, the log is named and the plain reason follows.
+Message CommandText(const std::string& log, const Error& error) {
+  const auto* no_qsos = dynamic_cast<const NoQsoLinesError*>(&error);
+  if (no_qsos == nullptr) return FailureMessage(error);
+  return At(log) << FailureMessage(error) << u" (the log " << no_qsos->Content() << u").";
 }
 
 // The reader of the log the options name; standard input is read from a copy of its
@@ -243,7 +238,7 @@ int CheckLog(const ConvertOptions& options, const CodePage& code_page, const Con
     found = Check(*reader, code_page);
   } catch (const Error& error) {
     NoteDamagedLines(options.log, reader.get(), voice);
-    voice.Say(CommandText(error));
+    voice.Say(CommandText(options.log, error));
     return 1;
   }
   for (const LineNote& note : NotesByLine(*reader, found)) {
@@ -281,7 +276,7 @@ std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& cod
     voice.Say(At(options.log, error.line()) << error.message());
   } catch (const Error& error) {
     NoteDamagedLines(options.log, reader.get(), voice);
-    voice.Say(CommandText(error));
+    voice.Say(CommandText(options.log, error));
   }
   return std::nullopt;
 }

@@ -12,14 +12,15 @@ namespace {
 Message Quoted(std::string_view typed) { return Message().Name(typed) << u"'"; }
 
 // Takes the value of an option that needs one: attached ("-oFILE", "--output=FILE") or the
-// next argument.
+// next argument. An empty value ("--output=", "--codepage ''") is as good as none.
 std::string TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view option,
                       const std::string* attached) {
-  if (attached != nullptr) return *attached;
-  if (i + 1 >= args.size()) {
+  const std::string* value = attached;
+  if (value == nullptr && i + 1 < args.size()) value = &args[++i];
+  if (value == nullptr || value->empty()) {
     throw UsageError(Ascii("option '" + std::string(option) + "' needs an argument"));
   }
-  return args[++i];
+  return *value;
 }
 
 // Letters and digits in parts joined by single slashes ("DL1ABC", "VE7/DF7CB/P"): what a call
@@ -111,7 +112,9 @@ void ParseLongOption(const std::vector<std::string>& args, std::size_t& i,
 }  // namespace
 
 std::string DefaultLogPath(const char* xdg_data_home, const char* home) {
-  return (DataHome(xdg_data_home, home) / "WSJT-X" / "wsjtx.log").string();
+  const std::filesystem::path data_home = DataHome(xdg_data_home, home);
+  if (data_home.empty()) return {};
+  return (data_home / "WSJT-X" / "wsjtx.log").string();
 }
 
 ConvertOptions ParseConvertOptions(const std::vector<std::string>& args,
@@ -139,6 +142,10 @@ ConvertOptions ParseConvertOptions(const std::vector<std::string>& args,
     } else {
       throw UsageError(Message(u"unknown option '") << Quoted(arg));
     }
+  }
+  if (options.log.empty() && !log_seen && !options.help && !options.version) {
+    throw UsageError(
+        u"no log given, and neither XDG_DATA_HOME nor HOME names the folder of WSJT-X's log");
   }
   return options;
 }

@@ -39,8 +39,8 @@ class UsageError : public std::runtime_error {
   Message message_;
 };
 
-// Where WSJT-X keeps its log: WSJT-X/wsjtx.log in the data home. Null stands for an unset
-// variable.
+// Where WSJT-X keeps its log: WSJT-X/wsjtx.log in the data home; empty where there is none
+// (HOME unset). Null stands for an unset variable.
 std::string DefaultLogPath(const char* xdg_data_home, const char* home);
 
 // Reads the arguments that follow the program's name. Throws UsageError.

@@ -32,7 +32,20 @@ ConversionError::ConversionError(std::u16string message, int row, int line)
 
 NothingToConvertError::NothingToConvertError() : Error(u"Nothing to convert") {}
 
-NoQsoLinesError::NoQsoLinesError() : Error(u"List index out of bounds (0)") {}
+NoQsoLinesError::NoQsoLinesError(Holds holds)
+    : Error(u"List index out of bounds (0)"), holds_(holds) {}
+
+std::u16string NoQsoLinesError::Content() const {
+  switch (holds_) {
+    case Holds::kBlankLines:
+      return u"holds blank lines only";
+    case Holds::kNulsOnly:
+      return u"holds NUL bytes only";
+    case Holds::kNoLines:
+      break;
+  }
+  return u"has no lines";
+}
 
 WriteError::WriteError(int error_number, std::string stage)
     : Error(u"Stream write error"), error_number_(error_number), stage_(std::move(stage)) {}

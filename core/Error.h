@@ -58,10 +58,19 @@ class NothingToConvertError : public Error {
   NothingToConvertError();
 };
 
-// "List index out of bounds (0)": a log in which no line gives a field.
+// "List index out of bounds (0)": a log in which no line gives a field. Content() says, in
+// plain words, what the log holds instead: "has no lines", "holds blank lines only" or
+// "holds NUL bytes only".
 class NoQsoLinesError : public Error {
  public:
-  NoQsoLinesError();
+  enum class Holds { kNoLines, kBlankLines, kNulsOnly };
+  explicit NoQsoLinesError(Holds holds = Holds::kNoLines);
+
+  Holds holds() const noexcept { return holds_; }
+  std::u16string Content() const;
+
+ private:
+  Holds holds_;
 };
 
 // "Stream write error": a write that fails or stores nothing. The command line names the file

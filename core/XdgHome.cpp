@@ -9,7 +9,8 @@ namespace {
 std::filesystem::path BaseDirectory(const char* value, const char* home,
                                     std::string_view below_home) {
   if (value != nullptr && value[0] == '/') return value;
-  std::string base = home != nullptr ? home : "";
+  if (home == nullptr || home[0] != '/') return {};
+  std::string base = home;
   while (!base.empty() && base.back() == '/') base.pop_back();
   return base + '/' + std::string(below_home);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Error.h"
 #include "IniProfile.h"
 #include "text/Counted.h"
 
@@ -80,7 +81,7 @@ PlacementStore::PlacementStore(PlacementWindow& window, Text section)
 
 void PlacementStore::Restore() {
   saved_ = false;
-  if (ReadInteger(kFormVersion, 0) >= 0) RestorePlacement();
+  if (!file_.empty() && ReadInteger(kFormVersion, 0) >= 0) RestorePlacement();
   restored_ = true;
   LimitMaximizedPosition();
 }
@@ -136,6 +137,11 @@ void PlacementStore::SaveAtDestruction() {
 // leaves the file as it was instead of a placement half saved.
 void PlacementStore::Save(bool destroying) {
   if (!restored_) return;
+  if (file_.empty()) {
+    // Said once: the save at destruction would fail the same way.
+    saved_ = true;
+    throw Error(u"Unable to write to Progs.ini (neither XDG_CONFIG_HOME nor HOME names a folder)");
+  }
   MakeFolders(file_.parent_path());
   WindowPlacement placement = window_.Placement();
   if (window_.IsApplicationMinimized()) placement.showCmd = kShowMinimized;

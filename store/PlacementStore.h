@@ -14,6 +14,8 @@ class PlacementStore {
  public:
   PlacementStore(PlacementWindow& window, Text section);
 
+  // An empty name, where no folder can hold the file, reads nothing; the save at closing then
+  // says so, once, and nothing is written.
   void SetIniFileName(std::filesystem::path file) { file_ = std::move(file); }
   const std::filesystem::path& IniFileName() const noexcept { return file_; }
 

@@ -19,6 +19,7 @@ std::filesystem::path ProgsIniLocation(ProgsIniPlace place,
       ::access(program_folder.c_str(), W_OK) == 0) {
     return program_folder / "Progs.ini";
   }
+  if (config_home.empty()) return {};
   return config_home / "Tavrin" / "Progs.ini";
 }
 

@@ -19,7 +19,8 @@ enum class ProgsIniPlace {
 ProgsIniPlace BuiltProgsIniPlace();
 
 // Where the window's placement is kept, for reading and writing alike: "Progs.ini" in the
-// program's own folder, or Tavrin/Progs.ini in the settings home (`config_home`).
+// program's own folder, or Tavrin/Progs.ini in the settings home (`config_home`); empty where
+// that is needed and empty itself.
 std::filesystem::path ProgsIniLocation(ProgsIniPlace place,
                                        const std::filesystem::path& program_folder,
                                        const std::filesystem::path& config_home);

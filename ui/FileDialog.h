@@ -16,15 +16,17 @@ class FileDialog : public QObject {
   FileDialog(FileDialogRequest::Kind kind, QStringList filters, QString fileName,
              UserDialogs& dialogs, QWidget* owner);
 
-  // The folder the next Execute starts in; empty leaves it to the platform.
+  // The folder the next Ask starts in; empty leaves it to the platform.
   void SetStartFolder(const QString& folder) { start_folder_ = folder; }
 
   // Shows the dialog. True when the user confirmed a name; a cancel leaves FileName() as is.
-  bool Execute();
+  bool Ask();
 
   const QString& FileName() const { return file_name_; }
 
  private:
+  static QString NameOnDisk(const QString& chosen);
+
   FileDialogRequest::Kind kind_;
   QStringList filters_;
   QString file_name_;

@@ -13,11 +13,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "Error.h"
 #include "ErrorGuard.h"
 #include "FileDialog.h"
+#include "text/FileError.h"
 #include "text/FullStop.h"
 #include "GridDelegate.h"
 #include "PlacementKeeper.h"
@@ -53,13 +56,25 @@ QFont WindowFont() {
   return font;
 }
 
-// The first local file among dropped items, or empty.
-QString DroppedFile(const QMimeData* data) {
-  if (data == nullptr) return {};
+// The local files among dropped items, their names as the file system holds them: a URL
+// carries the name's bytes percent-encoded, which toLocalFile() would read as UTF-8.
+QStringList DroppedFiles(const QMimeData* data) {
+  QStringList files;
+  if (data == nullptr) return files;
   for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) return url.toLocalFile();
+    if (!url.isLocalFile()) continue;
+    const QByteArray bytes =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    files << FromPath(std::filesystem::path(bytes.toStdString()));
   }
-  return {};
+  return files;
+}
+
+// The message of a write that failed, with the file and the system's reason.
+Error WriteFailure(const std::filesystem::path& file, const WriteError& error) {
+  const Text reason = WriteErrorReason(error);
+  return NamingFileError(error.message() + u". \"", file,
+                         reason.empty() ? Text(u"\"") : u"\": " + reason);
 }
 
 // Shows the busy cursor over the program while a command reads or writes a log, which keeps the
@@ -82,7 +97,9 @@ MainWindow::MainWindow(UserDialogs& dialogs, CodePage codePage, LocaleSettings l
       code_page_(std::move(codePage)),
       locale_(std::move(locale)) {
   CreateParts();
-  FormCreate();
+  placement_keeper_->SetIniFileName(
+      ProgsIniLocation(BuiltProgsIniPlace(), ToPath(QCoreApplication::applicationDirPath()),
+                       ConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))));
 }
 
 // The keeper goes first: its last save reads the window, so it runs while all of the window
@@ -141,10 +158,10 @@ void MainWindow::CreateParts() {
 
   // Queued, so that a command runs after the click has been handled in full.
   connect(
-      open_button_, &QToolButton::clicked, this, [this] { Guarded([this] { btnOpenClick(); }); },
+      open_button_, &QToolButton::clicked, this, [this] { Guarded([this] { Open(); }); },
       Qt::QueuedConnection);
   connect(
-      save_button_, &QToolButton::clicked, this, [this] { Guarded([this] { btnSaveClick(); }); },
+      save_button_, &QToolButton::clicked, this, [this] { Guarded([this] { Save(); }); },
       Qt::QueuedConnection);
 }
 
@@ -173,74 +190,110 @@ void MainWindow::SetUpGrid() {
   grid.setTabKeyNavigation(false);
 }
 
-void MainWindow::FormCreate() {
-  placement_keeper_->SetIniFileName(
-      ProgsIniLocation(BuiltProgsIniPlace(), ToPath(QCoreApplication::applicationDirPath()),
-                       ConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))));
-}
-
 void MainWindow::ChangeTable(const std::function<void(QsoTable&)>& change) {
   QsoTableModel::Change bracket(*model_);
   change(table_);
 }
 
 void MainWindow::OpenLog(const QString& fileName) {
+  const std::filesystem::path file = ToPath(fileName);
   std::vector<Text> notes;
+  std::optional<Error> nothing_read;
   {
     const BusyCursor busy;
-    ChangeTable([&](QsoTable& table) {
-      LogLineReader reader(ToPath(fileName), code_page_);
-      LoadLog(reader, table);
-      notes = OpenedLogNotes(reader);
-    });
-    open_log_ = IdentityOfFile(ToPath(fileName));
-    // A new log starts at its first rows, with nothing selected.
-    grid_->selectionModel()->clear();
-    grid_->scrollToTop();
-    grid_->horizontalScrollBar()->setValue(0);
+    try {
+      ChangeTable([&](QsoTable& table) {
+        LogLineReader reader(file, code_page_, LogLineReader::kSliceBytes,
+                             LogLineReader::Opens::kFilesOnly);
+        try {
+          LoadLog(reader, table);
+        } catch (const NoQsoLinesError&) {
+          notes = OpenedLogNotes(reader);
+          throw;
+        }
+        notes = OpenedLogNotes(reader);
+      });
+    } catch (const NoQsoLinesError& error) {
+      nothing_read =
+          NamingFileError(error.message() + u". The log \"", file, u"\" " + error.Content());
+    }
+    if (!nothing_read) {
+      open_log_ = IdentityOfFile(file);
+      // A new log starts at its first rows, with nothing selected.
+      grid_->selectionModel()->clear();
+      grid_->scrollToTop();
+      grid_->horizontalScrollBar()->setValue(0);
+    }
   }
-  if (notes.empty()) return;
-  QStringList said;
-  for (const Text& note : notes) {
-    said << QFileInfo(fileName).fileName() + QStringLiteral(": ") + ToQString(WithFullStop(note));
+  // What the log lost comes first, also where nothing of it could be read.
+  if (!notes.empty()) {
+    QStringList said;
+    const QString name = ShownName(file.filename().native());
+    for (const Text& note : notes) {
+      said << name + QStringLiteral(": ") + ToQString(WithFullStop(note));
+    }
+    dialogs_.ShowMessage(this, DamagedLogBox(said.join(u'\n')));
   }
-  dialogs_.ShowMessage(this, DamagedLogBox(said.join(u'\n')));
+  if (nothing_read) throw *nothing_read;
 }
 
-void MainWindow::OpenLogLater(const QString& fileName) {
+void MainWindow::OpenLogLater(const QString& fileName, const QStringList& notOpened) {
   QMetaObject::invokeMethod(
-      this, [this, fileName] { Guarded([&] { OpenLog(fileName); }); }, Qt::QueuedConnection);
+      this,
+      [this, fileName, notOpened] {
+        Guarded([&] { OpenLog(fileName); });
+        if (notOpened.isEmpty()) return;
+        QStringList shown;
+        for (const QString& name : notOpened) shown << ShownName(ToPath(name).native());
+        dialogs_.ShowMessage(this, NotOpenedBox(shown));
+      },
+      Qt::QueuedConnection);
 }
 
-void MainWindow::btnOpenClick() {
+void MainWindow::Open() {
   log_dialog_->SetStartFolder(StartFolder(StartFolderEnvironment::FromProcess()));
-  if (!log_dialog_->Execute()) return;
+  if (!log_dialog_->Ask()) return;
   OpenLog(log_dialog_->FileName());
 }
 
-void MainWindow::btnSaveClick() {
+void MainWindow::ExportTo(ByteSink& sink) {
+  TableQsos qsos(table_);
+  ExportAdif(qsos, locale_, code_page_, sink);
+}
+
+void MainWindow::Save() {
   // Converted before the dialog, so that a QSO that fails ends the command before it asks
-  // anything; the bytes wait in a spool until the file is chosen.
-  Spool adif;
+  // anything; the bytes wait in a spool until the file is chosen. Where the spool cannot
+  // spill into a full temporary folder, the conversion runs again, straight into the file.
+  std::optional<Spool> adif(std::in_place);
   try {
     const BusyCursor busy;
-    TableQsos qsos(table_);
-    ExportAdif(qsos, locale_, code_page_, adif);
+    ExportTo(*adif);
   } catch (const NothingToConvertError&) {
     dialogs_.ShowMessage(this, NothingToConvertBox());
     return;
   } catch (const ConversionError& failure) {
     SelectQso(failure.row());
     throw;
+  } catch (const WriteError&) {
+    adif.reset();
   }
   adif_dialog_->SetStartFolder(StartFolder(StartFolderEnvironment::FromProcess()));
-  if (!adif_dialog_->Execute()) return;
+  if (!adif_dialog_->Ask()) return;
   const std::filesystem::path target = ToPath(adif_dialog_->FileName());
   if (open_log_ && IdentityOfFile(target) == open_log_) throw OverwritesTheLogError(&target);
   const BusyCursor busy;
-  AtomicFile file(target);
-  adif.CopyTo(file);
-  file.Commit();
+  try {
+    AtomicFile file(target);
+    if (adif) {
+      adif->CopyTo(file);
+    } else {
+      ExportTo(file);
+    }
+    file.Commit();
+  } catch (const WriteError& error) {
+    throw WriteFailure(target, error);
+  }
 }
 
 // `number` counts the QSOs from 1, as the conversion does.
@@ -260,15 +313,16 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (!DroppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-  const QString file = DroppedFile(event->mimeData());
-  if (file.isEmpty()) return;
+  QStringList files = DroppedFiles(event->mimeData());
+  if (files.isEmpty()) return;
   event->acceptProposedAction();
   // Read once the drop is complete, so the dragging program is not kept waiting.
-  OpenLogLater(file);
+  const QString first = files.takeFirst();
+  OpenLogLater(first, files);
 }
 
 }  // namespace tavrin::ui

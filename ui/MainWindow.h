@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -12,6 +13,10 @@
 
 class QTableView;
 class QToolButton;
+
+namespace tavrin {
+class ByteSink;
+}
 
 namespace tavrin::ui {
 
@@ -48,20 +53,19 @@ class MainWindow : public QMainWindow {
   // Reads a log into the table, as the Open command does with the name its dialog returns.
   void OpenLog(const QString& fileName);
   // Reads a log from the running event loop once the current event has been handled, as a
-  // dropped file and the one named at start are read; a failure shows the error box.
-  void OpenLogLater(const QString& fileName);
+  // dropped file and the one named at start are read; a failure shows the error box. Then a
+  // box names the files in `notOpened`, dropped with it: one log is open at a time.
+  void OpenLogLater(const QString& fileName, const QStringList& notOpened = {});
 
   // Every change of the table goes through here, so that the grid shows the table as the
   // change leaves it, also when the change fails.
   void ChangeTable(const std::function<void(QsoTable&)>& change);
 
   // The two commands. They throw on failure; the buttons run them under the error guard.
-  void btnOpenClick();
-  void btnSaveClick();
+  void Open();
+  void Save();
 
  protected:
-  void FormCreate();
-
   void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -70,6 +74,7 @@ class MainWindow : public QMainWindow {
   void CreateParts();
   void SetUpGrid();
   void SelectQso(int number);
+  void ExportTo(ByteSink& sink);
 
   Toolbar* toolbar_;
   QToolButton* open_button_;

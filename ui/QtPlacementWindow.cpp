@@ -87,11 +87,14 @@ WindowPlacement QtPlacementWindow::Placement() const {
 void QtPlacementWindow::SetPlacement(const WindowPlacement& placement) {
   min_position_ = placement.minPosition;
   max_position_ = placement.maxPosition;
-  // Geometry set on a widget not yet shown fixes its place; an unchanged rectangle is left
-  // alone so that the window system still places a new window. As on Windows, a place that
-  // no screen shows, or a size that none holds, is brought onto a screen.
-  if (placement.normalPosition != Placement().normalPosition) {
-    SetNormalFrame(FitToWorkAreas(placement.normalPosition, WorkAreas()));
+  // Geometry set on a widget not yet shown fixes its place; an unchanged rectangle that fits
+  // is left alone so that the window system still places a new window. As on Windows, a place
+  // that no screen shows, or a size that none holds (the designed size on a small screen
+  // too), is brought onto a screen.
+  const PlacementRect fitted = FitToWorkAreas(placement.normalPosition, WorkAreas());
+  if (placement.normalPosition != Placement().normalPosition ||
+      fitted != placement.normalPosition) {
+    SetNormalFrame(fitted);
   }
   SetShowCommand(placement.showCmd);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QFile>
 #include <QString>
 #include <filesystem>
+#include <string_view>
 
 #include "text/Text.h"
 
@@ -18,9 +18,13 @@ inline Text ToText(const QString& text) {
               static_cast<std::size_t>(text.size()));
 }
 
-// A file name as the file system takes it, in the encoding Qt uses for file names.
-inline std::filesystem::path ToPath(const QString& fileName) {
-  return std::filesystem::path(QFile::encodeName(fileName).toStdString());
-}
+// File names are bytes, which need not be UTF-8. In a QString each byte that is not part of a
+// UTF-8 character stands as the lone surrogate U+DC80 + byte, so that any name goes through
+// the window and back unchanged; Qt itself would turn such bytes into U+FFFD.
+QString FromPath(const std::filesystem::path& file);
+std::filesystem::path ToPath(const QString& fileName);
+
+// A file's name as the converter prints it to a terminal: its bytes in the locale's code page.
+QString ShownName(std::string_view bytes);
 
 }  // namespace tavrin::ui

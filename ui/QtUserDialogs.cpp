@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 namespace tavrin::ui {
 namespace {
@@ -25,6 +28,30 @@ void PresetName(QFileDialog& dialog, const FileDialogRequest& request) {
   }
 }
 
+// Keeps a dialog within the work area of the screen it opens on, so that on a small screen
+// (480 x 320) its name box and buttons stay in reach: it may then be smaller than Qt's layout
+// would have it.
+void FitToScreen(QDialog& dialog, const QWidget* owner) {
+  const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  // The frame is not known before the dialog is shown; the owner's stands in for it.
+  const QMargins frame =
+      owner != nullptr && owner->isVisible()
+          ? QMargins(owner->geometry().left() - owner->frameGeometry().left(),
+                     owner->geometry().top() - owner->frameGeometry().top(),
+                     owner->frameGeometry().right() - owner->geometry().right(),
+                     owner->frameGeometry().bottom() - owner->geometry().bottom())
+          : QMargins();
+  const QSize room = area.marginsRemoved(frame).size();
+  dialog.adjustSize();
+  if (dialog.width() <= room.width() && dialog.height() <= room.height()) return;
+  if (QLayout* layout = dialog.layout()) layout->setSizeConstraint(QLayout::SetNoConstraint);
+  dialog.setMinimumSize(0, 0);
+  dialog.resize(dialog.size().boundedTo(room));
+  dialog.move(area.topLeft() + QPoint(frame.left(), frame.top()));
+}
+
 }  // namespace
 
 std::optional<QString> QtUserDialogs::RunFileDialog(QWidget* owner,
@@ -40,6 +67,7 @@ std::optional<QString> QtUserDialogs::RunFileDialog(QWidget* owner,
   dialog.setNameFilters(request.filters);
   if (!request.start_folder.isEmpty()) dialog.setDirectory(request.start_folder);
   PresetName(dialog, request);
+  FitToScreen(dialog, owner);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;

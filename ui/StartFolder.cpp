@@ -45,6 +45,7 @@ QString StartFolder(const StartFolderEnvironment& environment) {
     return IsFolder(folder) ? folder : QString();
   }
   const QString dataHome = DataHome(environment);
+  if (dataHome.isEmpty()) return {};  // no home: no folder to start in, never "/"
   const QString wsjtx = QDir(dataHome).filePath(QStringLiteral("WSJT-X"));
   if (IsFolder(wsjtx)) return wsjtx;
   return IsFolder(dataHome) ? dataHome : QString();

@@ -1,6 +1,7 @@
 #include "TavrinApplication.h"
 
 #include <QIcon>
+#include <QSettings>
 
 #include "ApplicationTitle.h"
 #include "ErrorText.h"
@@ -24,6 +25,13 @@ TavrinApplication::TavrinApplication(int& argc, char** argv)
   // The desktop entry's name, which lets a Wayland compositor find its icon and name.
   setDesktopFileName(QStringLiteral("io.github.tavrin.Tavrin"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON")));
+  // Qt's file dialog keeps its history in QtProject.conf in the settings home. Progs.ini is
+  // all the program stores, so Qt's settings go nowhere: below /dev/null no file can be made,
+  // and each run starts afresh.
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/Tavrin"));
+    QSettings::setPath(format, QSettings::SystemScope, QStringLiteral("/dev/null/Tavrin"));
+  }
 }
 
 TavrinApplication::~TavrinApplication() = default;

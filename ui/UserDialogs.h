@@ -49,7 +49,8 @@ class UserDialogs {
 
 // The boxes the program shows.
 MessageBoxRequest NothingToConvertBox();
-MessageBoxRequest DamagedLogBox(const QString& notes);  // what an opened log lost, a note a line
+MessageBoxRequest DamagedLogBox(const QString& notes);     // what an opened log lost, a note a line
+MessageBoxRequest NotOpenedBox(const QStringList& files);  // dropped with the one opened
 MessageBoxRequest StyleMissingBox(const QString& styleName);
 MessageBoxRequest ErrorBox(const QString& applicationTitle, const QString& text);
 

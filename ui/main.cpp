@@ -1,10 +1,12 @@
-#include <QFileInfo>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "MainWindow.h"
 #include "ProgramArguments.h"
+#include "QtText.h"
+#include "SignalCloser.h"
 #include "QtTranslations.h"
 #include "TavrinApplication.h"
 #include "VisualStyle.h"
@@ -37,11 +39,20 @@ int main(int argc, char** argv) {
 
   ApplyStartupStyle(application, application.Dialogs(), kLavenderClassico);
 
-  MainWindow window(application.Dialogs(), tavrin::CodePage::System());
-  window.show();
-  if (arguments.log) {
-    window.OpenLogLater(QFileInfo(QFile::decodeName(arguments.log->c_str())).absoluteFilePath());
+  int signal_number = 0;
+  {
+    MainWindow window(application.Dialogs(), tavrin::CodePage::System());
+    const SignalCloser closer(window);
+    window.show();
+    if (arguments.log) {
+      // The name's bytes as they were given, whatever the locale.
+      std::error_code ignored;
+      const std::filesystem::path log = std::filesystem::absolute(*arguments.log, ignored);
+      window.OpenLogLater(FromPath(log.empty() ? std::filesystem::path(*arguments.log) : log));
+    }
+    application.exec();
+    signal_number = closer.Caught();
   }
-  application.exec();
+  EndBySignal(signal_number);
   return 0;
 }

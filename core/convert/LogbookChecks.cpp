@@ -107,7 +107,7 @@ void LogbookChecks::Check(const QsoCells& cells, int row, int line,
   if (Text unheld = UnheldNote(cells); !unheld.empty()) note(std::move(unheld));
 }
 
-// "windows-1252 cannot hold 3 characters of COMMENT and NAME, written as '?'", or empty.
+// "windows-1252 cannot hold 3 characters of COMMENT and NAME, written as '?'.", or empty.
 Text LogbookChecks::UnheldNote(const QsoCells& cells) const {
   // The text columns the record writes as they are; the newer ones only in their layout.
   const std::size_t last = IsPropModeInPlace(cells) ? cells.size() - 1 : std::size_t{kName};
@@ -126,7 +126,7 @@ Text LogbookChecks::UnheldNote(const QsoCells& cells) const {
     if (i > 0) text += i + 1 == columns.size() ? u" and " : u", ";
     text += columns[i];
   }
-  return text + u", written as '?'";
+  return text + u", written as '?'.";
 }
 
 }  // namespace tavrin

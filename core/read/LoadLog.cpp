@@ -1,5 +1,7 @@
 #include "read/LoadLog.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -13,9 +15,17 @@ namespace {
 // they grow. The text never takes more code units than the file has bytes; the rows and cells
 // are guessed generously. Room that is never written takes no memory.
 void ReserveForFile(std::uint64_t file_bytes, QsoTable& table) {
-  // A 32-bit size_t cannot count past 4 GiB; such a file cannot load whole there anyway.
-  const auto bytes = static_cast<std::size_t>(
-      std::min<std::uint64_t>(file_bytes, std::numeric_limits<std::size_t>::max() / 4));
+  // A 32-bit size_t cannot count past 4 GiB; such a file cannot load whole there anyway. A
+  // file far larger than its text (a long run of NULs) must not reserve more than the system
+  // promises: never more than an eighth of its memory.
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long page_size = ::sysconf(_SC_PAGESIZE);
+  const std::uint64_t memory =
+      pages > 0 && page_size > 0
+          ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size)
+          : std::numeric_limits<std::uint64_t>::max();
+  const auto bytes = static_cast<std::size_t>(std::min<std::uint64_t>(
+      {file_bytes, memory / 8, std::numeric_limits<std::size_t>::max() / 4}));
   const auto rows = static_cast<int>(std::min<std::size_t>(bytes / 32, 1u << 30));
   table.Reserve(rows + 1, bytes + 256, bytes / 4 + 32);
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 #include "Error.h"
@@ -47,27 +49,66 @@ std::size_t FindLineEnd(std::u16string_view text, std::size_t pos) {
   return pos;
 }
 
+// Whether bytes[pos, pos + width) is a NUL.
+bool IsNul(std::string_view bytes, std::size_t pos, std::size_t width) {
+  return bytes[pos] == '\0' && (width == 1 || bytes[pos + 1] == '\0');
+}
+
+// The first NUL `width` bytes wide at a multiple of `width` from `pos` on, or the size.
+std::size_t FindNul(std::string_view bytes, std::size_t pos, std::size_t width) {
+  if (width == 1) return std::min(bytes.find('\0', pos), bytes.size());
+  for (; pos + width <= bytes.size(); pos += width) {
+    if (IsNul(bytes, pos, width)) return pos;
+  }
+  return bytes.size();
+}
+
+// Why what is not a file is not read where only files are: reading it may wait for another
+// program for good.
+Text NotAFile(mode_t mode) {
+  if (S_ISSOCK(mode)) return u"It is a socket, not a file";
+  return Text(S_ISFIFO(mode) ? u"It is a named pipe" : u"It is a device") +
+         u", not a file; tavrin-convert reads it";
+}
+
+// Where the run of NULs at `pos` ends; eight bytes are looked at a time.
+std::size_t EndOfNulRun(std::string_view bytes, std::size_t pos, std::size_t width) {
+  std::uint64_t word = 0;
+  while (bytes.size() - pos >= sizeof word) {
+    std::memcpy(&word, bytes.data() + pos, sizeof word);
+    if (word != 0) break;
+    pos += sizeof word;
+  }
+  while (pos + width <= bytes.size() && IsNul(bytes, pos, width)) pos += width;
+  return pos;
+}
+
 }  // namespace
 
+// Opening a named pipe without O_NONBLOCK waits for a writer, and a terminal would become the
+// controlling one; neither is wanted where only files are read.
 LogLineReader::LogLineReader(const std::filesystem::path& file, const CodePage& code_page,
-                             std::size_t slice_bytes)
-    : fd_(OpenFile(file, O_RDONLY)),
-      file_(file),
-      code_page_(code_page),
-      slice_bytes_(std::max<std::size_t>(slice_bytes, 1)) {
-  if (!fd_.valid()) throw FileError("Cannot open file", file, errno);
+                             std::size_t slice_bytes, Opens opens)
+    : code_page_(code_page),
+      source_{
+          OpenFile(file, opens == Opens::kFilesOnly ? O_RDONLY | O_NONBLOCK | O_NOCTTY : O_RDONLY),
+          file,
+          {},
+          std::max<std::size_t>(slice_bytes, 1)} {
+  if (!source_.fd.valid()) throw FileError("Cannot open file", file, errno);
   struct stat status {};
-  if (::fstat(fd_.get(), &status) == 0 && S_ISREG(status.st_mode)) {
-    file_size_ = static_cast<std::uint64_t>(status.st_size);
+  if (::fstat(source_.fd.get(), &status) != 0) return;
+  if (S_ISREG(status.st_mode)) {
+    source_.size = static_cast<std::uint64_t>(status.st_size);
+  } else if (opens == Opens::kFilesOnly && !S_ISDIR(status.st_mode)) {
+    throw NamingFileError(u"Cannot open file \"", file, u"\". " + NotAFile(status.st_mode));
   }
 }
 
 LogLineReader::LogLineReader(FileDescriptor fd, TextView name, const CodePage& code_page,
                              std::size_t slice_bytes)
-    : fd_(std::move(fd)),
-      name_(name),
-      code_page_(code_page),
-      slice_bytes_(std::max<std::size_t>(slice_bytes, 1)) {}
+    : code_page_(code_page),
+      source_{std::move(fd), {}, Text(name), std::max<std::size_t>(slice_bytes, 1)} {}
 
 LogLineReader::~LogLineReader() = default;
 
@@ -77,38 +118,43 @@ UndecodedReading LogLineReader::HowUndecodedWereRead() const {
 }
 
 bool LogLineReader::ReadSlice() {
-  if (end_of_file_) return false;
-  const std::size_t start = bytes_.size();
+  Source& source = source_;
+  std::string& bytes = pending_.bytes;
+  if (source.at_end) return false;
+  const std::size_t start = bytes.size();
   // A small file takes a small buffer: each fresh page costs a fault, which is much of the
   // time of converting a short log. One byte more than the size expected sees the end.
   // A log that grew since it was opened (WSJT-X appends while it runs) is read on in whole
   // slices once its end has been passed.
-  const bool size_known = file_size_ > 0 && read_ <= file_size_;
-  const std::uint64_t expected = size_known ? file_size_ - read_ : 0;
+  const bool size_known = source.size > 0 && source.read <= source.size;
+  const std::uint64_t expected = size_known ? source.size - source.read : 0;
   const std::size_t slice =
-      size_known ? static_cast<std::size_t>(std::min<std::uint64_t>(slice_bytes_, expected + 1))
-                 : slice_bytes_;
-  bytes_.resize(start + slice);
-  const ssize_t got = SystemRead(fd_.get(), bytes_.data() + start, slice);
+      size_known
+          ? static_cast<std::size_t>(std::min<std::uint64_t>(source.slice_bytes, expected + 1))
+          : source.slice_bytes;
+  bytes.resize(start + slice);
+  const ssize_t got = SystemRead(source.fd.get(), bytes.data() + start, slice);
   const int error = errno;
-  bytes_.resize(start + static_cast<std::size_t>(got < 0 ? 0 : got));
-  read_ += bytes_.size() - start;
+  bytes.resize(start + static_cast<std::size_t>(got < 0 ? 0 : got));
+  source.read += bytes.size() - start;
   if (got < 0) {
-    if (file_.empty()) throw Error(u"Cannot read " + name_ + u". " + SystemErrorText(error));
+    if (source.file.empty())
+      throw Error(u"Cannot read " + source.name + u". " + SystemErrorText(error));
     // A folder opens, and fails only here.
-    throw FileError(error == EISDIR ? "Cannot open file" : "Cannot read file", file_, error);
+    throw FileError(error == EISDIR ? "Cannot open file" : "Cannot read file", source.file, error);
   }
-  if (got == 0) end_of_file_ = true;
+  if (got == 0) source.at_end = true;
   return got > 0;
 }
 
 // A byte-order mark says the log's encoding itself, so it outranks the code page the reader was
 // given.
 void LogLineReader::StartDecoding() {
-  while (bytes_.size() < kUtf8Mark.size() && ReadSlice()) {
+  std::string& bytes = pending_.bytes;
+  while (bytes.size() < kUtf8Mark.size() && ReadSlice()) {
   }
   using Kind = TextDecoder::Kind;
-  const std::string_view start(bytes_);
+  const std::string_view start(bytes);
   Kind kind = code_page_.IsUtf8() ? Kind::kUtf8Lines : Kind::kCodePage;
   std::size_t mark = 0;
   if (start.starts_with(kUtf8Mark)) {
@@ -121,74 +167,121 @@ void LogLineReader::StartDecoding() {
     kind = Kind::kUtf16Be;
     mark = kUtf16BeMark.size();
   }
-  bytes_.erase(0, mark);
+  bytes.erase(0, mark);
   decoder_ = std::make_unique<TextDecoder>(kind, code_page_);
-}
-// Drops the lines already handed out and decodes the next slice after the rest.
-void LogLineReader::DecodeMore() {
-  text_.erase(0, next_);
-  dropped_ += next_;
-  scanned_ -= next_;
-  next_ = 0;
-  if (!decoder_) {
-    StartDecoding();
-  } else {
-    ReadSlice();
-  }
-  bytes_.erase(0, decoder_->Decode(bytes_, end_of_file_, text_));
-  decoded_all_ = end_of_file_ && bytes_.empty();
-  damaged_starts_.erase(damaged_starts_.begin(),
-                        damaged_starts_.begin() + static_cast<std::ptrdiff_t>(damaged_next_));
-  damaged_next_ = 0;
-  decoder_->TakeDamagedStarts(damaged_starts_);
+  pending_.nul_bytes = decoder_->NulBytes();
 }
 
-// The line text_[begin, end) as it is handed out, its NULs left out, and what was damaged in
-// it noted.
-TextView LogLineReader::HandOut(TextView text, std::size_t begin, std::size_t end) {
-  ++line_;
-  DamagedLine damage{line_, nuls_};
-  nuls_ = 0;
-  const std::uint64_t line_end = dropped_ + end;
-  while (damaged_next_ < damaged_starts_.size() && damaged_starts_[damaged_next_] < line_end) {
-    damage.undecoded = true;
-    ++damaged_next_;
+// Folds each run of NULs in the pending bytes from `from` on into one NUL, noting the run's
+// length; a run that goes on from a NUL still pending adds to that one. The decoder takes
+// whole characters, so the pending bytes start at a character and a NUL stands at a multiple
+// of its width.
+void LogLineReader::FoldNulRuns(std::size_t from) {
+  const std::size_t width = pending_.nul_bytes;
+  if (width == 0) return;
+  std::string& bytes = pending_.bytes;
+  std::size_t in = FindNul(bytes, from - from % width, width);
+  std::size_t out = in;
+  while (in < bytes.size()) {
+    const std::size_t run_end = EndOfNulRun(bytes, in, width);
+    if (out >= width && IsNul(bytes, out - width, width) && !pending_.nul_runs.empty()) {
+      pending_.nul_runs.back() += run_end - in;
+    } else {
+      std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(out), width, '\0');
+      out += width;
+      pending_.nul_runs.push_back(run_end - in);
+    }
+    in = FindNul(bytes, run_end, width);
+    std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(run_end),
+              bytes.begin() + static_cast<std::ptrdiff_t>(in),
+              bytes.begin() + static_cast<std::ptrdiff_t>(out));
+    out += in - run_end;
   }
-  if (damage.nuls > 0 || damage.undecoded) damaged_.push_back(damage);
-  TextView line = text.substr(begin, end - begin);
-  if (damage.nuls == 0) return line;
-  without_nuls_.clear();
+  bytes.resize(out);
+}
+
+// The bytes of the run of NULs that the NUL being scanned stands for.
+std::uint64_t LogLineReader::TakeNulRun() {
+  if (pending_.nul_runs.empty()) return std::max<std::size_t>(pending_.nul_bytes, 1);
+  const std::uint64_t run = pending_.nul_runs.front();
+  pending_.nul_runs.pop_front();
+  return run;
+}
+
+// Drops the lines already handed out and decodes the next slice after the rest.
+void LogLineReader::DecodeMore() {
+  Window& window = window_;
+  window.text.erase(0, window.next);
+  window.dropped += window.next;
+  window.scanned -= window.next;
+  window.next = 0;
+  const std::size_t fresh = pending_.bytes.size();
+  if (!decoder_) {
+    StartDecoding();
+    FoldNulRuns(0);
+  } else {
+    ReadSlice();
+    FoldNulRuns(fresh);
+  }
+  pending_.bytes.erase(0, decoder_->Decode(pending_.bytes, source_.at_end, window.text));
+  window.decoded_all = source_.at_end && pending_.bytes.empty();
+  Damage& damage = damage_;
+  damage.starts.erase(damage.starts.begin(),
+                      damage.starts.begin() + static_cast<std::ptrdiff_t>(damage.next_start));
+  damage.next_start = 0;
+  decoder_->TakeDamagedStarts(damage.starts);
+}
+
+// The line window_.text[begin, end) as it is handed out, its NULs left out, and what was
+// damaged in it noted.
+TextView LogLineReader::HandOut(std::size_t begin, std::size_t end) {
+  Damage& damage = damage_;
+  ++damage.handed_out;
+  const auto nuls = static_cast<std::size_t>(
+      std::min<std::uint64_t>(damage.line_nuls, std::numeric_limits<std::size_t>::max()));
+  DamagedLine damaged{damage.handed_out, nuls};
+  damage.line_nuls = 0;
+  const std::uint64_t line_end = window_.dropped + end;
+  while (damage.next_start < damage.starts.size() && damage.starts[damage.next_start] < line_end) {
+    damaged.undecoded = true;
+    ++damage.next_start;
+  }
+  if (damaged.nuls > 0 || damaged.undecoded) damage.lines.push_back(damaged);
+  const TextView line = TextView(window_.text).substr(begin, end - begin);
+  if (damaged.nuls == 0) return line;
+  damage.without_nuls.clear();
   for (const char16_t unit : line) {
-    if (unit != u'\0') without_nuls_.push_back(unit);
+    if (unit != u'\0') damage.without_nuls.push_back(unit);
   }
-  return without_nuls_;
+  return damage.without_nuls;
 }
 
 bool LogLineReader::Next(TextView& line) {
+  Window& window = window_;
   for (;;) {
-    if (end_of_text_) return false;
-    const TextView text(text_);
-    std::size_t end = FindLineEnd(text, scanned_);
+    if (window.ended) return false;
+    const TextView text(window.text);
+    std::size_t end = FindLineEnd(text, window.scanned);
     while (end < text.size() && text[end] == u'\0') {
-      ++nuls_;
+      damage_.line_nuls += TakeNulRun();
       end = FindLineEnd(text, end + 1);
     }
-    scanned_ = end;
+    window.scanned = end;
     // A CR at the end of what is decoded may still be followed by its LF.
     const bool found = end < text.size() && (end + 1 < text.size() || text[end] != u'\r');
-    if (!found && !decoded_all_) {
+    if (!found && !window.decoded_all) {
       DecodeMore();
       continue;
     }
-    if (next_ == text.size()) {
-      end_of_text_ = true;
+    if (window.next == text.size()) {
+      window.ended = true;
       return false;
     }
-    line = HandOut(text, next_, end);
+    line = HandOut(window.next, end);
     if (end < text.size() && text[end] == u'\r') ++end;
     if (end < text.size() && text[end] == u'\n') ++end;
-    next_ = end;
-    scanned_ = end;
+    window.next = end;
+    window.scanned = end;
     return true;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,7 +21,7 @@ class TextDecoder;
 // not valid in the log's encoding.
 struct DamagedLine {
   int line;                // 1-based
-  std::size_t nuls = 0;    // NULs left out of the line
+  std::size_t nuls = 0;    // bytes of NULs left out of the line (at most SIZE_MAX)
   bool undecoded = false;  // not valid in the encoding (see UndecodedReading)
   bool operator==(const DamagedLine&) const = default;
 };
@@ -45,15 +46,23 @@ struct UndecodedReading {
 //     characters.
 // Lines end at CR LF, CR or LF. A NUL is left out of its line, so a run of NULs on a line of
 // its own gives an empty line; DamagedLines() names the lines that held NULs or bytes that
-// were not valid. A large log never exists whole, neither as bytes nor as text.
+// were not valid. A large log never exists whole, neither as bytes nor as text, and a run of
+// NULs is folded into one as it is read, so that it takes no memory however long it is.
 class LogLineReader {
  public:
   static constexpr std::size_t kSliceBytes = std::size_t{1} << 18;
 
+  // What may be read by name.
+  enum class Opens {
+    kAnything,   // pipes and devices too, waiting for them as long as they take
+    kFilesOnly,  // what can be read without waiting for another program: a named pipe, a
+                 // socket or a device fails with "Cannot open file ..." and says what it is
+  };
+
   // Opens the file. Throws Error "Cannot open file ..."; a folder fails the same way at the
   // first Next, and a read that fails later with "Cannot read file ...".
   LogLineReader(const std::filesystem::path& file, const CodePage& code_page,
-                std::size_t slice_bytes = kSliceBytes);
+                std::size_t slice_bytes = kSliceBytes, Opens opens = Opens::kAnything);
 
   // Reads an open descriptor, such as standard input; a read fails with "Cannot read <name>.
   // <reason>".
@@ -70,43 +79,65 @@ class LogLineReader {
 
   // The size in bytes of a regular file, else 0: how much room a reader of the whole log may
   // reserve.
-  std::uint64_t FileSize() const { return file_size_; }
+  std::uint64_t FileSize() const { return source_.size; }
 
   // The lines handed out so far that held NULs or bytes that were not valid, in order.
-  const std::vector<DamagedLine>& DamagedLines() const { return damaged_; }
+  const std::vector<DamagedLine>& DamagedLines() const { return damage_.lines; }
 
   // How the lines that held bytes that were not valid were read.
   UndecodedReading HowUndecodedWereRead() const;
 
  private:
+  // The file and how much of it has been read.
+  struct Source {
+    FileDescriptor fd;
+    std::filesystem::path file;  // empty for a descriptor given by its name
+    Text name;
+    std::size_t slice_bytes;
+    // 64 bits wide on every processor: a log can outgrow a 32-bit size_t.
+    std::uint64_t size = 0;  // of a regular file, else 0
+    std::uint64_t read = 0;
+    bool at_end = false;
+  };
+  // Bytes read but not yet decoded. Each run of NULs in them, and in the text not yet
+  // scanned, stands as one NUL whose run's length in bytes waits in `nul_runs`.
+  struct Pending {
+    std::string bytes;
+    std::size_t nul_bytes = 0;  // the width of a NUL where runs are folded, else 0
+    std::deque<std::uint64_t> nul_runs;
+  };
+  // The decoded text, from the start of the first line not yet handed out.
+  struct Window {
+    Text text;
+    std::uint64_t dropped = 0;  // code units decoded before `text`
+    std::size_t next = 0;       // where the next line starts
+    std::size_t scanned = 0;    // up to here, from `next`, no line break
+    bool decoded_all = false;
+    bool ended = false;
+  };
+  // What was damaged: in the line being scanned, and in the lines handed out.
+  struct Damage {
+    std::uint64_t line_nuls = 0;        // bytes of NULs from `next` up to `scanned`
+    std::vector<std::uint64_t> starts;  // of lines not valid, not yet handed out
+    std::size_t next_start = 0;
+    std::vector<DamagedLine> lines;
+    int handed_out = 0;
+    Text without_nuls;  // the line handed out, where it held NULs
+  };
+
   bool ReadSlice();
   void StartDecoding();
   void DecodeMore();
-  TextView HandOut(TextView text, std::size_t begin, std::size_t end);
+  void FoldNulRuns(std::size_t from);
+  std::uint64_t TakeNulRun();
+  TextView HandOut(std::size_t begin, std::size_t end);
 
-  FileDescriptor fd_;
-  std::filesystem::path file_;  // empty for a descriptor given by its name
-  Text name_;
   CodePage code_page_;
-  std::size_t slice_bytes_;
-  // 64 bits wide on every processor: a log can outgrow a 32-bit size_t.
-  std::uint64_t file_size_ = 0;
-  std::uint64_t read_ = 0;  // bytes read so far
-  std::string bytes_;       // read but not yet decoded
-  bool end_of_file_ = false;
+  Source source_;
+  Pending pending_;
   std::unique_ptr<TextDecoder> decoder_;
-  bool decoded_all_ = false;
-  Text text_;                  // decoded, from the start of the line not yet handed out
-  std::uint64_t dropped_ = 0;  // code units decoded before text_
-  std::size_t next_ = 0;       // where the next line starts in text_
-  std::size_t scanned_ = 0;    // text_ up to here holds no line break
-  std::size_t nuls_ = 0;       // the NULs in text_ from next_ up to scanned_
-  bool end_of_text_ = false;
-  Text without_nuls_;                          // the line handed out, where it held NULs
-  int line_ = 0;                               // the lines handed out
-  std::vector<std::uint64_t> damaged_starts_;  // of lines not valid, not yet handed out
-  std::size_t damaged_next_ = 0;
-  std::vector<DamagedLine> damaged_;
+  Window window_;
+  Damage damage_;
 };
 
 }  // namespace tavrin

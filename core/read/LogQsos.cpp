@@ -19,8 +19,18 @@ bool LogQsos::NextFields(const std::vector<TextView>*& fields, int& line) {
     ++qsos_;
     return true;
   }
-  if (qsos_ == 0) throw NoQsoLinesError();
+  if (qsos_ == 0) throw NoQsoLinesError(WhatTheLogHolds());
   return false;
+}
+
+// What a log without a QSO holds: NULs only where every line held some.
+NoQsoLinesError::Holds LogQsos::WhatTheLogHolds() const {
+  using Holds = NoQsoLinesError::Holds;
+  if (line_number_ == 0) return Holds::kNoLines;
+  const std::vector<DamagedLine>& damaged = reader_.DamagedLines();
+  const auto with_nuls = std::count_if(damaged.begin(), damaged.end(),
+                                       [](const DamagedLine& line) { return line.nuls > 0; });
+  return with_nuls == line_number_ ? Holds::kNulsOnly : Holds::kBlankLines;
 }
 
 bool LogQsos::Next(QsoCells& cells, int& line) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "Error.h"
 #include "read/LogLineReader.h"
 #include "read/LogLineSplitter.h"
 #include "read/QsoSource.h"
@@ -35,6 +36,8 @@ class LogQsos : public QsoSource {
   const std::vector<ShiftedLine>& ShiftedLines() const { return shifted_; }
 
  private:
+  NoQsoLinesError::Holds WhatTheLogHolds() const;
+
   LogLineReader& reader_;
   LogLineSplitter splitter_;
   int line_number_ = 0;

@@ -42,4 +42,12 @@ Error FileError(std::string_view what, const std::filesystem::path& file, int er
   return NamingFileError(Ascii(what) + u" \"", file, u"\". " + SystemErrorText(error_number));
 }
 
+Text WriteErrorReason(const WriteError& error) {
+  Text reason = Utf8ToUtf16(error.stage());
+  if (error.error_number() != 0) {
+    reason += (reason.empty() ? u"" : u": ") + SystemErrorText(error.error_number());
+  }
+  return reason;
+}
+
 }  // namespace tavrin

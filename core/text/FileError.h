@@ -19,4 +19,8 @@ Error NamingFileError(TextView before, const std::filesystem::path& file, TextVi
 // The error `<what> "<full path>". <system description>`, e.g. what = "Cannot open file".
 Error FileError(std::string_view what, const std::filesystem::path& file, int error_number);
 
+// Why a write failed, in plain words: what had been done when it failed (WriteError's stage),
+// then the system's description; empty where neither is known.
+Text WriteErrorReason(const WriteError& error);
+
 }  // namespace tavrin

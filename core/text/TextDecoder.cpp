@@ -69,46 +69,44 @@ bool IsSingleByte(UConverter* converter) {
   }
 }
 
-}  // namespace
-
 // ICU replaces the bytes a code page does not map with a substitute; this notes where, in
 // ICU's output, and lets ICU go on as it would.
-struct UnmappedBytes {
-  static void Replace(const void* context, UConverterToUnicodeArgs* args, const char* bytes,
-                      int32_t length, UConverterCallbackReason reason, UErrorCode* status) {
-    auto* decoder = static_cast<TextDecoder*>(const_cast<void*>(context));
-    if (reason <= UCNV_IRREGULAR && decoder->records_damage_ && decoder->icu_out_ != nullptr) {
-      decoder->damaged_starts_.push_back(
-          decoder->offset_base_ + static_cast<std::uint64_t>(args->target - decoder->icu_out_));
-    }
-    UCNV_TO_U_CALLBACK_SUBSTITUTE(nullptr, args, bytes, length, reason, status);
+void NoteUnmapped(const void* context, UConverterToUnicodeArgs* args, const char* bytes,
+                  int32_t length, UConverterCallbackReason reason, UErrorCode* status) {
+  auto* damage = static_cast<DamagedStarts*>(const_cast<void*>(context));
+  if (reason <= UCNV_IRREGULAR && damage->recording && damage->icu_out != nullptr) {
+    damage->starts.push_back(damage->base +
+                             static_cast<std::uint64_t>(args->target - damage->icu_out));
   }
-};
+  UCNV_TO_U_CALLBACK_SUBSTITUTE(nullptr, args, bytes, length, reason, status);
+}
+
+}  // namespace
 
 TextDecoder::TextDecoder(Kind kind, const CodePage& code_page) : kind_(kind) {
   if (kind_ == Kind::kUtf8Lines) {
-    fallback_name_ = code_page.IsUtf8() ? code_page.legacy() : code_page.name();
-    if (!fallback_name_.empty()) {
-      fallback_ = std::make_unique<TextDecoder>(Kind::kCodePage, CodePage(fallback_name_));
-      fallback_->records_damage_ = false;
+    fallback_.name = code_page.IsUtf8() ? code_page.legacy() : code_page.name();
+    if (!fallback_.name.empty()) {
+      fallback_.decoder = std::make_unique<TextDecoder>(Kind::kCodePage, CodePage(fallback_.name));
+      fallback_.decoder->damage_.recording = false;
     }
   }
   if (kind_ != Kind::kCodePage) return;
   converter_ = code_page.OpenConverter();
   if (IsSingleByte(converter_.get())) BuildByteTable();
-  if (single_byte_) return;
+  if (table_.in_use) return;
   UErrorCode status = U_ZERO_ERROR;
-  ucnv_setToUCallBack(converter_.get(), &UnmappedBytes::Replace, this, nullptr, nullptr, &status);
+  ucnv_setToUCallBack(converter_.get(), &NoteUnmapped, &damage_, nullptr, nullptr, &status);
 }
 
 TextDecoder::~TextDecoder() = default;
 
 std::size_t TextDecoder::Decode(std::string_view bytes, bool last, Text& out) {
-  seen_ += bytes.size();
+  progress_.seen += bytes.size();
   std::size_t used = bytes.size();
   const std::size_t entry = out.size();
-  offset_base_ = produced_ - entry;  // wraps around as unsigned numbers do, and back
-  const std::size_t recorded = damaged_starts_.size();
+  damage_.base = progress_.produced - entry;  // wraps around as unsigned numbers do, and back
+  const std::size_t recorded = damage_.starts.size();
   switch (kind_) {
     case Kind::kUtf8:
       if (!last) used = WholeUtf8Sequences(bytes);
@@ -117,7 +115,7 @@ std::size_t TextDecoder::Decode(std::string_view bytes, bool last, Text& out) {
     case Kind::kUtf16Le:
     case Kind::kUtf16Be:
       // A UTF-16 mark followed by one byte is no text; an odd last byte is dropped.
-      if (last && seen_ == 1) throw NoMappingError();
+      if (last && progress_.seen == 1) throw NoMappingError();
       used -= used % 2;
       AppendUtf16(bytes.substr(0, used), out);
       if (last) used = bytes.size();
@@ -126,74 +124,91 @@ std::size_t TextDecoder::Decode(std::string_view bytes, bool last, Text& out) {
       used = AppendUtf8Lines(bytes, last, out);
       break;
     case Kind::kCodePage:
-      if (single_byte_) {
+      if (table_.in_use) {
         AppendSingleBytes(bytes, out);
       } else {
         AppendIcu(bytes, last, out);
       }
-      if (records_damage_) KeepFirstOfEachLine(out, entry, recorded);
+      if (damage_.recording) KeepFirstOfEachLine(out, entry, recorded);
       break;
   }
-  seen_ -= bytes.size() - used;
-  produced_ += out.size() - entry;
+  progress_.seen -= bytes.size() - used;
+  progress_.produced += out.size() - entry;
   return used;
 }
 
+std::size_t TextDecoder::NulBytes() const {
+  switch (kind_) {
+    case Kind::kUtf16Le:
+    case Kind::kUtf16Be:
+      return 2;
+    case Kind::kCodePage:
+      break;
+    default:
+      return 1;
+  }
+  if (table_.in_use) return 1;
+  // In these a zero byte can be half of a code unit.
+  const UConverterType type = ucnv_getType(converter_.get());
+  if (type == UCNV_SCSU || type == UCNV_BOCU1) return 0;
+  return ucnv_getMinCharSize(converter_.get()) == 1 ? 1 : 0;
+}
+
 void TextDecoder::TakeDamagedStarts(std::vector<std::uint64_t>& starts) {
-  starts.insert(starts.end(), damaged_starts_.begin(), damaged_starts_.end());
-  damaged_starts_.clear();
+  starts.insert(starts.end(), damage_.starts.begin(), damage_.starts.end());
+  damage_.starts.clear();
 }
 
 // Of the starts recorded from `first` on, all of them in out[from, out.size()), keeps the first
 // of each line, so that a line of many replaced bytes costs one.
 void TextDecoder::KeepFirstOfEachLine(const Text& out, std::size_t from, std::size_t first) {
-  if (first == damaged_starts_.size() && !line_damaged_) return;
+  if (first == damage_.starts.size() && !damage_.line_damaged) return;
   std::size_t kept = first;
   std::size_t next = first;
   for (std::size_t pos = from; pos < out.size(); ++pos) {
-    if (next < damaged_starts_.size() && damaged_starts_[next] == offset_base_ + pos) {
-      if (!line_damaged_) damaged_starts_[kept++] = damaged_starts_[next];
-      line_damaged_ = true;
+    if (next < damage_.starts.size() && damage_.starts[next] == damage_.base + pos) {
+      if (!damage_.line_damaged) damage_.starts[kept++] = damage_.starts[next];
+      damage_.line_damaged = true;
       ++next;
     }
     if (out[pos] == u'\r' || out[pos] == u'\n') {
-      line_damaged_ = false;
-      if (next == damaged_starts_.size()) break;
+      damage_.line_damaged = false;
+      if (next == damage_.starts.size()) break;
     }
   }
-  damaged_starts_.resize(kept);
+  damage_.starts.resize(kept);
 }
 
 // What ICU makes of each byte alone; in a single-byte code page that is what it makes of the
 // byte anywhere.
 void TextDecoder::BuildByteTable() {
-  for (std::size_t byte = 0; byte < unit_of_.size(); ++byte) {
+  for (std::size_t byte = 0; byte < table_.unit_of.size(); ++byte) {
     const char source = static_cast<char>(byte);
     char16_t target[4] = {};
     UErrorCode status = U_ZERO_ERROR;
     ucnv_resetToUnicode(converter_.get());
     const int32_t units = ucnv_toUChars(converter_.get(), target, 4, &source, 1, &status);
     if (U_FAILURE(status) || units != 1) return;  // ICU keeps the code page then
-    unit_of_[byte] = target[0];
+    table_.unit_of[byte] = target[0];
   }
   // The bytes it does not map, which ICU replaces: refused when ICU is asked to stop at them.
   UErrorCode status = U_ZERO_ERROR;
   ucnv_setToUCallBack(converter_.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                       &status);
-  for (std::size_t byte = 0; byte < unit_of_.size(); ++byte) {
+  for (std::size_t byte = 0; byte < table_.unit_of.size(); ++byte) {
     const char source = static_cast<char>(byte);
     char16_t target[4] = {};
     status = U_ZERO_ERROR;
     ucnv_resetToUnicode(converter_.get());
     ucnv_toUChars(converter_.get(), target, 4, &source, 1, &status);
-    unmapped_[byte] = U_FAILURE(status);
-    any_unmapped_ = any_unmapped_ || unmapped_[byte];
+    table_.unmapped[byte] = U_FAILURE(status);
+    table_.any_unmapped = table_.any_unmapped || table_.unmapped[byte];
   }
   status = U_ZERO_ERROR;
   ucnv_setToUCallBack(converter_.get(), UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
                       &status);
   ucnv_resetToUnicode(converter_.get());
-  single_byte_ = true;
+  table_.in_use = true;
 }
 
 // Decodes the whole lines at the start of `bytes`, all of them when `last`, with the breaks
@@ -204,14 +219,14 @@ std::size_t TextDecoder::AppendUtf8Lines(std::string_view bytes, bool last, Text
   std::size_t whole = bytes.size();
   if (!last) {
     // The start of a long line was looked through with the slices before.
-    const std::size_t after = bytes.substr(scanned_).find_last_of("\r\n");
+    const std::size_t after = bytes.substr(progress_.scanned).find_last_of("\r\n");
     if (after == std::string_view::npos) {
-      scanned_ = bytes.size();
+      progress_.scanned = bytes.size();
       return 0;
     }
-    whole = scanned_ + after + 1;
+    whole = progress_.scanned + after + 1;
   }
-  scanned_ = 0;
+  progress_.scanned = 0;
   const std::string_view lines = bytes.substr(0, whole);
   const std::size_t before = out.size();
   if (AppendUtf8(lines, true, out)) return whole;  // nearly every log: all of it is UTF-8
@@ -223,9 +238,9 @@ std::size_t TextDecoder::AppendUtf8Lines(std::string_view bytes, bool last, Text
     const std::size_t line_start = out.size();
     if (!AppendUtf8(line, true, out)) {
       out.resize(line_start);
-      damaged_starts_.push_back(offset_base_ + line_start);
-      if (fallback_) {
-        fallback_->AppendWhole(line, out);
+      damage_.starts.push_back(damage_.base + line_start);
+      if (fallback_.decoder) {
+        fallback_.decoder->AppendWhole(line, out);
       } else {
         AppendUtf8(line, false, out);
       }
@@ -239,7 +254,7 @@ std::size_t TextDecoder::AppendUtf8Lines(std::string_view bytes, bool last, Text
 
 // Decodes bytes that hold whole characters, with nothing kept from or for other calls.
 void TextDecoder::AppendWhole(std::string_view bytes, Text& out) {
-  if (single_byte_) {
+  if (table_.in_use) {
     AppendSingleBytes(bytes, out);
     return;
   }
@@ -251,11 +266,11 @@ void TextDecoder::AppendSingleBytes(std::string_view bytes, Text& out) {
   const std::size_t start = out.size();
   out.resize(start + bytes.size());
   char16_t* target = out.data() + start;
-  for (const char byte : bytes) *target++ = unit_of_[static_cast<unsigned char>(byte)];
-  if (!any_unmapped_ || !records_damage_) return;
+  for (const char byte : bytes) *target++ = table_.unit_of[static_cast<unsigned char>(byte)];
+  if (!table_.any_unmapped || !damage_.recording) return;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (unmapped_[static_cast<unsigned char>(bytes[i])]) {
-      damaged_starts_.push_back(offset_base_ + start + i);
+    if (table_.unmapped[static_cast<unsigned char>(bytes[i])]) {
+      damage_.starts.push_back(damage_.base + start + i);
     }
   }
 }
@@ -280,10 +295,10 @@ void TextDecoder::AppendIcu(std::string_view bytes, bool last, Text& out) {
     out.resize(start + bytes.size() + 64);
     char16_t* target = out.data() + start;
     UErrorCode status = U_ZERO_ERROR;
-    icu_out_ = out.data();
+    damage_.icu_out = out.data();
     ucnv_toUnicode(converter_.get(), &target, out.data() + out.size(), &source, source_end, nullptr,
                    last, &status);
-    icu_out_ = nullptr;
+    damage_.icu_out = nullptr;
     out.resize(static_cast<std::size_t>(target - out.data()));
     if (status != U_BUFFER_OVERFLOW_ERROR) break;
   }

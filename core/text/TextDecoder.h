@@ -13,6 +13,16 @@
 
 namespace tavrin {
 
+// Where the lines whose bytes were not all valid start, as a decoder finds them; ICU's
+// callback writes here too.
+struct DamagedStarts {
+  std::vector<std::uint64_t> starts;  // in code units from the start of all the text made
+  bool recording = true;              // a fallback leaves that to the decoder it serves
+  bool line_damaged = false;          // a start of the line being decoded is recorded
+  std::uint64_t base = 0;             // added to a position in the output of Decode
+  const char16_t* icu_out = nullptr;  // where ICU writes, while it does
+};
+
 // Turns bytes into text a slice at a time, exactly as decoding them in one piece would; the
 // log reader and CodePage::Decode both decode through it. A slice may end anywhere, also
 // inside a character.
@@ -41,9 +51,14 @@ class TextDecoder {
 
   Kind kind() const { return kind_; }
 
+  // The bytes of one NUL in what this decoder reads (2 for UTF-16, else 1), or 0 where a NUL
+  // byte can be part of another character: the width in which a reader may fold runs of NULs
+  // before they are decoded.
+  std::size_t NulBytes() const;
+
   // The code page that reads the lines that are not UTF-8; empty where U+FFFD stands for their
   // ill-formed sequences.
-  const std::string& fallback() const { return fallback_name_; }
+  const std::string& fallback() const { return fallback_.name; }
 
   // Moves to the end of `starts`, for each line whose bytes were not all valid since the last
   // call, where the line (kUtf8Lines) or its first replacement character (kCodePage: bytes the
@@ -52,6 +67,25 @@ class TextDecoder {
   void TakeDamagedStarts(std::vector<std::uint64_t>& starts);
 
  private:
+  // A single-byte code page read by a table of what ICU makes of each byte, without ICU.
+  struct ByteTable {
+    bool in_use = false;
+    std::array<char16_t, 256> unit_of{};
+    std::array<bool, 256> unmapped{};  // the bytes the code page does not map
+    bool any_unmapped = false;
+  };
+  // What reads a line of kUtf8Lines that is not UTF-8.
+  struct Fallback {
+    std::unique_ptr<TextDecoder> decoder;  // none where U+FFFD stands for the bytes
+    std::string name;
+  };
+  // How far the decoding has come.
+  struct Progress {
+    std::uint64_t produced = 0;  // code units made so far
+    std::size_t seen = 0;        // bytes decoded so far
+    std::size_t scanned = 0;     // the bytes left over hold no line break up to here
+  };
+
   void BuildByteTable();
   std::size_t AppendUtf8Lines(std::string_view bytes, bool last, Text& out);
   void AppendWhole(std::string_view bytes, Text& out);
@@ -60,24 +94,12 @@ class TextDecoder {
   void AppendIcu(std::string_view bytes, bool last, Text& out);
   void KeepFirstOfEachLine(const Text& out, std::size_t from, std::size_t first);
 
-  friend struct UnmappedBytes;  // ICU's callback, which records where it replaced bytes
-
   Kind kind_;
-  bool single_byte_ = false;  // kCodePage by the table, without ICU
   Converter converter_;
-  std::unique_ptr<TextDecoder> fallback_;
-  std::string fallback_name_;
-  bool records_damage_ = true;  // a fallback leaves that to the decoder it serves
-  std::vector<std::uint64_t> damaged_starts_;
-  bool line_damaged_ = false;         // a start of the line being decoded is recorded
-  std::array<bool, 256> unmapped_{};  // by the table: the bytes the code page does not map
-  bool any_unmapped_ = false;
-  const char16_t* icu_out_ = nullptr;  // where ICU writes, for OnUnmapped
-  std::uint64_t produced_ = 0;         // code units made so far
-  std::uint64_t offset_base_ = 0;      // added to a position in the output of Decode: its offset
-  std::size_t scanned_ = 0;            // the bytes left over hold no line break up to here
-  std::array<char16_t, 256> unit_of_{};
-  std::size_t seen_ = 0;  // bytes decoded so far
+  ByteTable table_;
+  Fallback fallback_;
+  DamagedStarts damage_;
+  Progress progress_;
 };
 
 }  // namespace tavrin

@@ -73,6 +73,9 @@ TEST(ConvertOptions, RejectsWrongUsage) {
       {{"--out=a"}, "unknown option '--out'"},
       {{"-o"}, "option '-o' needs an argument"},
       {{"x", "--codepage"}, "option '--codepage' needs an argument"},
+      {{"--codepage", ""}, "option '--codepage' needs an argument"},
+      {{"--output="}, "option '--output' needs an argument"},
+      {{"-o", "", "x"}, "option '-o' needs an argument"},
       {{"a.log", "b.log"}, "more than one log given: 'b.log'"},
       {{"-", "-"}, "more than one log given: '-'"},
       {{"--check=yes"}, "option '--check' takes no argument"},
@@ -117,7 +120,7 @@ TEST(ConvertOptions, TakesTheStationsCallSignAndLocatorAsAdifHasThem) {
     std::vector<std::string> args;
     std::string message;
   } rejected[] = {
-      {{"--station-callsign", ""}, call + "''"},
+      {{"--station-callsign", ""}, "option '--station-callsign' needs an argument"},
       {{"--station-callsign=DF 7CB"}, call + "'DF 7CB'"},
       {{"--station-callsign", "DF7CB/"}, call + "'DF7CB/'"},
       {{"--station-callsign", "/P"}, call + "'/P'"},
@@ -126,7 +129,7 @@ TEST(ConvertOptions, TakesTheStationsCallSignAndLocatorAsAdifHasThem) {
       {{"--station-callsign", "\xC3\x87Q1A"}, call + "'\xC3\x87Q1A'"},
       {{"--station-callsign", "-o", "out.adi"}, call + "'-o'"},
       {{"--station-callsign"}, "option '--station-callsign' needs an argument"},
-      {{"--my-gridsquare", ""}, grid + "''"},
+      {{"--my-gridsquare", ""}, "option '--my-gridsquare' needs an argument"},
       {{"--my-gridsquare", "J"}, grid + "'J'"},
       {{"--my-gridsquare", "JO3"}, grid + "'JO3'"},
       {{"--my-gridsquare", "JO31h"}, grid + "'JO31h'"},
@@ -160,11 +163,22 @@ TEST(ConvertOptions, TheDefaultLogIsWhereWsjtxKeepsIt) {
       {nullptr, "/home/op", "/home/op/.local/share/WSJT-X/wsjtx.log"},
       {"", "/home/op", "/home/op/.local/share/WSJT-X/wsjtx.log"},
       {"relative/data", "/home/op", "/home/op/.local/share/WSJT-X/wsjtx.log"},
+      {nullptr, nullptr, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DefaultLogPath(c.xdg_data_home, c.home), c.expected)
         << (c.xdg_data_home ? c.xdg_data_home : "(unset)");
   }
+  // Without a home the log must be named; nothing is read from "/".
+  try {
+    ParseConvertOptions({"-o", "out.adi"}, "");
+    ADD_FAILURE() << "accepted without a log";
+  } catch (const UsageError& error) {
+    EXPECT_STREQ(error.what(),
+                 "no log given, and neither XDG_DATA_HOME nor HOME names the folder of WSJT-X's "
+                 "log");
+  }
+  EXPECT_EQ(ParseConvertOptions({"a.log"}, "").log, "a.log");
 }
 
 TEST(ConvertOptions, HelpShowsUsageAndExamples) {

@@ -174,7 +174,7 @@ const DamagedLogCase kDamagedLogs[] = {
      "tavrin-convert: wsjtx.log: 1 QSO holds values that logbooks may refuse (line 1); --check "
      "names them.\n",
      "tavrin-convert: wsjtx.log:1: windows-1252 cannot hold 2 characters of COMMENT, written as "
-     "'?'\n",
+     "'?'.\n",
      "checked 2 QSOs, all convert; 1 holds values that logbooks may refuse\n"},
     {"characters from beyond the Basic Multilingual Plane in ISO-8859-1",
      "\xEF\xBB\xBF" + Qso("K1AA", ",50,\xF0\x9D\x94\xB8 tnx \xF0\x9F\x98\x80,J\xC3\xB6rg") +
@@ -185,8 +185,8 @@ const DamagedLogCase kDamagedLogs[] = {
      "tavrin-convert: wsjtx.log: 2 QSOs hold values that logbooks may refuse (lines 1, 2); "
      "--check names them.\n",
      "tavrin-convert: wsjtx.log:1: ISO-8859-1 cannot hold 2 characters of COMMENT, written as "
-     "'?'\n"
-     "tavrin-convert: wsjtx.log:2: ISO-8859-1 cannot hold 1 character of NAME, written as '?'\n",
+     "'?'.\n"
+     "tavrin-convert: wsjtx.log:2: ISO-8859-1 cannot hold 1 character of NAME, written as '?'.\n",
      "checked 2 QSOs, all convert; 2 hold values that logbooks may refuse\n"},
     {"characters from beyond the Basic Multilingual Plane in ASCII",
      "\xEF\xBB\xBF" + Qso("K1AA\xF0\x9F\x93\xBB", ",50,\xF0\x9F\x98\x80\xF0\x9F\x98\x80,"),
@@ -196,7 +196,7 @@ const DamagedLogCase kDamagedLogs[] = {
      "tavrin-convert: wsjtx.log: 1 QSO holds values that logbooks may refuse (line 1); --check "
      "names them.\n",
      "tavrin-convert: wsjtx.log:1: US-ASCII cannot hold 3 characters of CALLSIGN and COMMENT, "
-     "written as '?'\n",
+     "written as '?'.\n",
      "checked 1 QSO, all convert; 1 holds values that logbooks may refuse\n"},
     {"characters from beyond the Basic Multilingual Plane in UTF-8",
      Qso("K1AA", ",50,\xF0\x9D\x94\xB8 tnx \xF0\x9F\x98\x80,"),
@@ -234,7 +234,7 @@ const DamagedLogCase kDamagedLogs[] = {
      "names them.\n",
      "tavrin-convert: wsjtx.log:1: bytes that US-ASCII does not map, read as replacement "
      "characters.\n"
-     "tavrin-convert: wsjtx.log:1: US-ASCII cannot hold 1 character of NAME, written as '?'\n",
+     "tavrin-convert: wsjtx.log:1: US-ASCII cannot hold 1 character of NAME, written as '?'.\n",
      "checked 2 QSOs, all convert; 1 holds values that logbooks may refuse\n"},
     // Values that logbooks and confirmation services refuse are written as they are, and said.
     {"values that logbooks refuse",
@@ -274,7 +274,8 @@ TEST(DamagedLogs, ALogOfNulsAloneHasNoQso) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err,
             "tavrin-convert: wsjtx.log: 1 line holds NUL bytes (line 1), which were left out; " +
-                kNulCause + "tavrin-convert: " + test::kNoQsoLines + " (the log has no lines).\n");
+                kNulCause + "tavrin-convert: wsjtx.log: " + test::kNoQsoLines +
+                " (the log holds NUL bytes only).\n");
   EXPECT_EQ(test::ReadBytes(log), nuls);
   EXPECT_EQ(test::FolderNames(dir.path()), std::vector<std::string>{"wsjtx.log"});
 }

@@ -360,6 +360,7 @@ TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
   test::WriteBytes(root_ / "wsjtx.log", kLog);
   test::WriteBytes(root_ / "empty-fields.log", ",,,\n , \n");
   test::WriteBytes(root_ / "empty.log", "");
+  test::WriteBytes(root_ / "blank.log", "\r\n \t \r\n\n");
   fs::create_directory(root_ / "folder");
   const struct {
     std::vector<std::string> args;
@@ -369,9 +370,12 @@ TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
        "tavrin-convert: " + test::CannotOpen(root_ / "missing.log", "No such file or directory") +
            ".\n"},
       {{"../empty-fields.log"}, "tavrin-convert: " + test::kNothingToConvert + ".\n"},
-      {{"../empty.log"}, "tavrin-convert: " + test::kNoQsoLines + " (the log has no lines).\n"},
+      {{"../empty.log"},
+       "tavrin-convert: ../empty.log: " + test::kNoQsoLines + " (the log has no lines).\n"},
       {{"--check", "../empty.log"},
-       "tavrin-convert: " + test::kNoQsoLines + " (the log has no lines).\n"},
+       "tavrin-convert: ../empty.log: " + test::kNoQsoLines + " (the log has no lines).\n"},
+      {{"../blank.log"},
+       "tavrin-convert: ../blank.log: " + test::kNoQsoLines + " (the log holds blank lines only).\n"},
       {{"--check", "../empty-fields.log"}, "tavrin-convert: " + test::kNothingToConvert + ".\n"},
       {{"-o", "../no/out.adi", "../wsjtx.log"},
        "tavrin-convert: " +
@@ -494,6 +498,9 @@ TEST_F(TavrinConvert, WrongUsageExitsWithTwoAndWritesNothing) {
   } cases[] = {
       {{"--bogus", "../wsjtx.log"}, "tavrin-convert: unknown option '--bogus'."},
       {{"../wsjtx.log", "-o"}, "tavrin-convert: option '-o' needs an argument."},
+      {{"../wsjtx.log", "--output="}, "tavrin-convert: option '--output' needs an argument."},
+      {{"--codepage", "", "../wsjtx.log"},
+       "tavrin-convert: option '--codepage' needs an argument."},
       {{"../wsjtx.log", "other.log"}, "tavrin-convert: more than one log given: 'other.log'."},
       {{"--codepage", "no-such-page", "../wsjtx.log"},
        "tavrin-convert: Unknown code page no-such-page."},

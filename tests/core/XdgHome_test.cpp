@@ -19,8 +19,10 @@ TEST(XdgHome, TakesAnAbsoluteVariableElseTheDefaultBelowHome) {
       {"relative/data", "/home/op", "/home/op/.local/share", "/home/op/.config"},
       {nullptr, "/home/op/", "/home/op/.local/share", "/home/op/.config"},
       {nullptr, "/", "/.local/share", "/.config"},
-      {nullptr, nullptr, "/.local/share", "/.config"},
-      {"", "", "/.local/share", "/.config"},
+      // No home: no folder, never one below "/".
+      {nullptr, nullptr, "", ""},
+      {"", "", "", ""},
+      {"relative/data", "relative/home", "", ""},
   };
   for (const auto& c : cases) {
     const std::string shown = std::string(c.variable ? c.variable : "(unset)") + ", HOME " +

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Error.h"
+#include "ProgsIniLocation.h"
 #include "support/CaseName.h"
 #include "support/FakePlacementWindow.h"
 #include "support/PlacementScenarios.h"
@@ -161,6 +162,26 @@ TEST_F(PlacementStoreTest, SaveAtDestructionRunsOnlyWhenNoSaveCompletedSinceTheR
   store.SaveAtDestruction();
   EXPECT_EQ(VisibleKey(File()), "1");
   EXPECT_TRUE(store.Saved());
+}
+
+// Where no folder can hold Progs.ini (HOME unset), nothing is read or written: the window
+// keeps the place the window system gives it, and the save at closing says so, once.
+TEST_F(PlacementStoreTest, WithoutAFileNothingIsReadOrWrittenAndTheCloseSaysSoOnce) {
+  FakeWindow window;
+  PlacementStore store(window, u"TForm1");
+  store.SetIniFileName(ProgsIniLocation(ProgsIniPlace::kSettingsHome, dir_.path(), {}));
+  EXPECT_TRUE(store.IniFileName().empty());
+  store.Restore();
+  EXPECT_EQ(window.applications.size(), std::size_t{1});  // the maximized position alone
+  try {
+    store.SaveAtClosing();
+    ADD_FAILURE() << "saved nowhere";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(),
+                 "Unable to write to Progs.ini (neither XDG_CONFIG_HOME nor HOME names a folder)");
+  }
+  EXPECT_NO_THROW(store.SaveAtDestruction());
+  EXPECT_TRUE(fs::is_empty(dir_.path()));
 }
 
 // The store as the window keeper drives it, over the made-up window: shown after the restore,

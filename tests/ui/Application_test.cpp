@@ -1,8 +1,15 @@
+#include <sys/stat.h>
+
 #include <QEvent>
 #include <QIcon>
 #include <QStyle>
 #include <QTest>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "Error.h"
@@ -13,6 +20,8 @@
 #include "TestRegistry.h"
 #include "VisualStyle.h"
 #include "support/Messages.h"
+#include "support/ProcessRun.h"
+#include "support/TempDir.h"
 
 namespace tavrin::ui::test {
 namespace {
@@ -27,6 +36,18 @@ class Failing : public QObject {
   }
   int seen = 0;
 };
+
+// True once the process catches `signal_number` (its SigCgt in /proc): its handler is set.
+bool Catches(pid_t pid, int signal_number) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) != 0) continue;
+    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    return (mask >> (signal_number - 1) & 1) != 0;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -134,6 +155,49 @@ class ApplicationTest : public QObject {
   void ProgramIconIsAmongTheResources() {
     QVERIFY(!QIcon(QStringLiteral(":/icons/MAINICON")).isNull());
     QVERIFY(!qApp->windowIcon().isNull());
+  }
+
+  // A shutdown, a logout or Ctrl+C closes the window as its close button does, also while a
+  // box is open: its place is kept, once, and the program ends by the signal. The program runs
+  // from a folder of its own, where it keeps Progs.ini.
+  void TerminationSignalsCloseTheWindowAndKeepItsPlace() {
+    const struct {
+      int signal_number;
+      bool box_open;  // a named pipe given at start, which a box refuses
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+    for (const auto& c : cases) {
+      const tavrin::test::TempDir folder;
+      const std::filesystem::path program = folder / "Tavrin";
+      std::filesystem::copy_file(TAVRIN_WINDOW_PATH, program);
+      std::vector<std::string> args = {program.string()};
+      if (c.box_open) {
+        QCOMPARE(::mkfifo((folder / "pipe.log").c_str(), 0600), 0);
+        args.push_back((folder / "pipe.log").string());
+      }
+      tavrin::test::ProcessOptions options;
+      options.env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + folder.path().string()};
+      options.timeout = std::chrono::seconds(60);
+      options.while_running = [&c](pid_t pid) {
+        for (int tries = 0; tries < 3000 && !Catches(pid, c.signal_number); ++tries) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (c.box_open) std::this_thread::sleep_for(std::chrono::seconds(1));
+        ::kill(pid, c.signal_number);
+      };
+      // A signal this process ignores (SIGINT in a background job) stays ignored in the child,
+      // as the program leaves it: the child is started with the default action.
+      struct sigaction fallback {
+      }, kept{};
+      fallback.sa_handler = SIG_DFL;
+      ::sigaction(c.signal_number, &fallback, &kept);
+      const tavrin::test::ProcessResult result = tavrin::test::RunProcess(args, options);
+      ::sigaction(c.signal_number, &kept, nullptr);
+      QVERIFY(!result.timed_out);
+      QCOMPARE(result.signal, c.signal_number);
+      const std::string ini = tavrin::test::ReadBytes(folder / "Progs.ini");
+      QVERIFY2(ini.find("[TForm1]") != std::string::npos, ini.c_str());
+      QVERIFY2(ini.find("Visible=0") != std::string::npos, ini.c_str());
+    }
   }
 };
 

@@ -1,25 +1,47 @@
-// The window with a log that a crash damaged, and with the log as the target of Save.
+// The window with a log that a crash damaged, with the log as the target of Save, and with
+// what a hostile user opens, drops or saves into.
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "DropFiles.h"
 #include "FakeUserDialogs.h"
 #include "MainWindow.h"
 #include "QsoTableModel.h"
 #include "QtText.h"
+#include "TavrinApplication.h"
 #include "TestRegistry.h"
 #include "read/LogLayout.h"
 #include "support/MessageOf.h"
+#include "support/SampleLog.h"
+#include "support/SmallTmpfs.h"
 #include "support/TempDir.h"
+#include "write/Spool.h"
 
 namespace tavrin::ui::test {
 namespace {
 
 std::string Qso(const std::string& call) {
   return "2026-11-28,17:02:15,2026-11-28,17:03:45," + call + ",JO62,14.074812,FT8,-12,-08,25,,\r\n";
+}
+
+const std::string kNulNote =
+    ": 1 line holds NUL bytes (line 1), which were left out; a crash while the log was written "
+    "leaves them.";
+
+// The texts of the boxes shown.
+QStringList Texts(const FakeUserDialogs& dialogs) {
+  QStringList texts;
+  for (const MessageBoxRequest& box : dialogs.messages) texts << box.text;
+  return texts;
 }
 
 }  // namespace
@@ -47,7 +69,7 @@ class DamagedLogWindowTest : public QObject {
     tavrin::test::WriteBytes(ToPath(log_), Qso("DL1XYZ") + Qso("EA3QRP") + std::string(4096, '\0') +
                                                Qso("K1ABC") + Qso("G4DEF"));
     dialogs_->answers = {log_};
-    form_->btnOpenClick();
+    form_->Open();
 
     QCOMPARE(form_->Model().rowCount(), 4);
     QCOMPARE(form_->Model().index(2, kCallsign).data().toString(), QStringLiteral("K1ABC"));
@@ -68,7 +90,7 @@ class DamagedLogWindowTest : public QObject {
     tavrin::test::WriteBytes(ToPath(log_),
                              Qso("DL1XYZ") + Qso("EA3QRP\xC4") + std::string(2, '\0'));
     dialogs.answers = {log_};
-    form.btnOpenClick();
+    form.Open();
 
     QCOMPARE(form.Model().rowCount(), 2);
     QCOMPARE(form.Model().index(1, kCallsign).data().toString(), QStringLiteral("EA3QRP\uFFFD"));
@@ -78,6 +100,138 @@ class DamagedLogWindowTest : public QObject {
                             "crash while the log was written leaves them.\n"
                             "wsjtx.log: 1 line holds bytes that US-ASCII does not map (line 2); "
                             "read as replacement characters."));
+  }
+
+  // Whatever a file is, opening it ends at once with a box that says why, the log's NUL note
+  // first, and the window goes on: the next log opens.
+  void HostileFilesSayWhyAndTheWindowGoesOn() {
+    const GuardDialogs guard(*dialogs_);
+    const QString fifo = temp_->filePath(QStringLiteral("pipe.log"));
+    QCOMPARE(::mkfifo(ToPath(fifo).c_str(), 0600), 0);
+    const QString empty = temp_->filePath(QStringLiteral("empty.log"));
+    tavrin::test::WriteBytes(ToPath(empty), "");
+    const QString blank = temp_->filePath(QStringLiteral("blank.log"));
+    tavrin::test::WriteBytes(ToPath(blank), "\r\n  \r\n\t\n");
+    const QString nuls = temp_->filePath(QStringLiteral("nuls.log"));
+    tavrin::test::WriteBytes(ToPath(nuls), std::string(100000, '\0'));
+    tavrin::test::WriteBytes(ToPath(log_), Qso("DL1XYZ") + Qso("EA3QRP"));
+    const struct {
+      const char* what;
+      QString file;
+      QStringList boxes;
+    } cases[] = {
+        {"a named pipe",
+         fifo,
+         {"Cannot open file \"" + fifo +
+          "\". It is a named pipe, not a file; tavrin-convert reads it."}},
+        {"a device",
+         QStringLiteral("/dev/zero"),
+         {"Cannot open file \"/dev/zero\". It is a device, not a file; tavrin-convert reads it."}},
+        {"an empty file",
+         empty,
+         {"List index out of bounds (0). The log \"" + empty + "\" has no lines."}},
+        {"blank lines",
+         blank,
+         {"List index out of bounds (0). The log \"" + blank + "\" holds blank lines only."}},
+        {"NULs alone",
+         nuls,
+         {QStringLiteral("nuls.log") + QString::fromStdString(kNulNote),
+          "List index out of bounds (0). The log \"" + nuls + "\" holds NUL bytes only."}},
+    };
+    for (const auto& c : cases) {
+      dialogs_->messages.clear();
+      form_->OpenLogLater(c.file);
+      QTRY_COMPARE(Texts(*dialogs_).size(), c.boxes.size());
+      QCOMPARE(Texts(*dialogs_), c.boxes);
+      QCOMPARE(dialogs_->messages.back().caption, TavrinApplication::Instance()->Title());
+
+      dialogs_->messages.clear();
+      dialogs_->answers = {log_};
+      form_->Open();
+      QCOMPARE(form_->Model().rowCount(), 2);
+      QVERIFY2(dialogs_->messages.empty(), c.what);
+    }
+  }
+
+  // A name is bytes: one that is not UTF-8 opens from the command line and from a drop, and a
+  // box shows it as the converter prints it, in the locale's code page. Of several files
+  // dropped, the first opens and a box names the others.
+  void NamesAreBytesAndSeveralDropsSayWhichWereNotOpened() {
+    const GuardDialogs guard(*dialogs_);
+    const QByteArray locale = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "C.UTF-8");
+    // Qt can neither list nor remove such a name: a folder of the test's own holds it.
+    const tavrin::test::TempDir folder;
+    const std::filesystem::path koi8 = folder / "\xF7\xC1\xCE\xD1.log";  // "Ваня" in KOI8-R
+    tavrin::test::WriteBytes(koi8, Qso("DL1XYZ") + Qso("EA3QRP") + Qso("K1ABC"));
+    const std::filesystem::path other = folder / "wsjtx.log";
+    tavrin::test::WriteBytes(other, Qso("G4DEF"));
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+
+    form_->OpenLogLater(FromPath(koi8));
+    QTRY_COMPARE(form_->Model().rowCount(), 3);
+    QVERIFY(DropUrls(*form_, {FileUrl(other)}));
+    QTRY_COMPARE(form_->Model().rowCount(), 1);
+    QVERIFY(DropUrls(*form_, {FileUrl(koi8)}));
+    QTRY_COMPARE(form_->Model().rowCount(), 3);
+    // Qt's dialog reads the name as UTF-8, with U+FFFD for each byte that is not.
+    dialogs_->answers = {FromPath(folder.path()) + QStringLiteral("/\uFFFD\uFFFD\uFFFD\uFFFD.log")};
+    form_->OpenLogLater(FromPath(other));
+    QTRY_COMPARE(form_->Model().rowCount(), 1);
+    form_->Open();
+    QCOMPARE(form_->Model().rowCount(), 3);
+    QVERIFY(dialogs_->messages.empty());
+
+    QVERIFY(DropUrls(*form_, {FileUrl(other), FileUrl(koi8), FileUrl(folder / "more.log")}));
+    QTRY_COMPARE(dialogs_->messages.size(), std::size_t{1});
+    QCOMPARE(form_->Model().rowCount(), 1);
+    const QString shown_folder = FromPath(folder.path());
+    QCOMPARE(dialogs_->messages[0].text, "One log is open at a time; these were not opened:\n" +
+                                             shown_folder + "/\uFFFD\uFFFD\uFFFD\uFFFD.log\n" +
+                                             shown_folder + "/more.log");
+
+    qputenv("LC_ALL", "ru_RU.KOI8-R");
+    dialogs_->messages.clear();
+    form_->OpenLogLater(FromPath(folder / "\xF7\xC1.log"));
+    QTRY_COMPARE(dialogs_->messages.size(), std::size_t{1});
+    qputenv("LC_ALL", locale);
+    QCOMPARE(dialogs_->messages[0].text,
+             "Cannot open file \"" + shown_folder +
+                 QStringLiteral("/Ва.log\". No such file or directory."));
+  }
+
+  // A full temporary folder does not stop a Save that the chosen disk holds; a full disk says
+  // so, with the file, and keeps the old file.
+  void AFullTemporaryFolderOrDiskSaysWhy() {
+    const QString spool_folder = temp_->filePath(QStringLiteral("tmp"));
+    const QString disk = temp_->filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(spool_folder) && QDir().mkpath(disk));
+    tavrin::test::SmallTmpfs full_tmp(ToPath(spool_folder), "size=64k");
+    tavrin::test::SmallTmpfs small_disk(ToPath(disk), "size=512k");
+    if (!full_tmp.mounted() || !small_disk.mounted()) QSKIP("no tmpfs can be mounted here");
+    tavrin::test::WriteBytes(ToPath(spool_folder) / "filler", std::string(64 * 1024, 'x'));
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", spool_folder.toUtf8());
+
+    tavrin::test::WriteBytes(ToPath(log_), tavrin::test::SampleLog(10000));  // 2 MB of ADIF
+    dialogs_->answers = {log_};
+    form_->Open();
+    const QString saved = temp_->filePath(QStringLiteral("wsjtx_log.adi"));
+    dialogs_->answers = {saved};
+    form_->Save();
+    const std::string adif = tavrin::test::ReadBytes(ToPath(saved));
+    QVERIFY(adif.size() > Spool::kMemoryLimit);
+    QVERIFY(adif.ends_with("<eor>\r\n"));
+
+    const QString full = disk + QStringLiteral("/wsjtx_log.adi");
+    tavrin::test::WriteBytes(ToPath(full), "old");
+    dialogs_->answers = {full};
+    const std::string message = tavrin::test::MessageOf([&] { form_->Save(); });
+    qputenv("TMPDIR", tmpdir);
+    QCOMPARE(QString::fromStdString(message),
+             "Stream write error. \"" + full + "\": No space left on device");
+    QCOMPARE(tavrin::test::ReadBytes(ToPath(full)), std::string("old"));
   }
 
   // Save never writes the ADIF file over the log it was read from, whatever name leads there;
@@ -90,12 +244,12 @@ class DamagedLogWindowTest : public QObject {
     std::filesystem::create_symlink(ToPath(log_), ToPath(link));
     std::filesystem::create_hard_link(ToPath(log_), ToPath(hard));
     dialogs_->answers = {log_};
-    form_->btnOpenClick();
+    form_->Open();
 
     for (const QString& target : {log_, link, hard}) {
       dialogs_->answers = {target};
       const QString message =
-          QString::fromStdString(tavrin::test::MessageOf([&] { form_->btnSaveClick(); }));
+          QString::fromStdString(tavrin::test::MessageOf([&] { form_->Save(); }));
       QCOMPARE(message, "Cannot create file \"" + target +
                             "\". It is the log being converted, which the ADIF file would "
                             "overwrite");
@@ -106,7 +260,7 @@ class DamagedLogWindowTest : public QObject {
 
     const QString other = temp_->filePath(QStringLiteral("wsjtx_log.adi"));
     dialogs_->answers = {other};
-    form_->btnSaveClick();
+    form_->Save();
     QVERIFY(tavrin::test::ReadBytes(ToPath(other)).starts_with("WSJT-X ADIF Export\r\n"));
   }
 

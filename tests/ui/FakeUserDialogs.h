@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "TavrinApplication.h"
 #include "UserDialogs.h"
 
 namespace tavrin::ui::test {
@@ -29,6 +30,17 @@ class FakeUserDialogs : public UserDialogs {
   std::vector<FileDialogRequest> file_dialogs;
   std::vector<MessageBoxRequest> messages;
   int shown_while_busy = 0;  // dialogs and boxes that came up under the busy cursor
+};
+
+// Routes the error guard's box to the fake for the length of a test.
+class GuardDialogs {
+ public:
+  explicit GuardDialogs(UserDialogs& dialogs) {
+    TavrinApplication::Instance()->SetDialogs(&dialogs);
+  }
+  ~GuardDialogs() { TavrinApplication::Instance()->SetDialogs(nullptr); }
+  GuardDialogs(const GuardDialogs&) = delete;
+  GuardDialogs& operator=(const GuardDialogs&) = delete;
 };
 
 }  // namespace tavrin::ui::test

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "DropFiles.h"
 #include "Error.h"
 #include "FakeUserDialogs.h"
 #include "FileDialog.h"
@@ -65,29 +66,6 @@ const FileDialog& LogDialog(const MainWindow& window) {
 const FileDialog& AdifDialog(const MainWindow& window) {
   return PartOf<FileDialog>(window, "adifDialog");
 }
-
-// Drops a file on the window in the window system's sequence: the drag enters the window, then
-// the file is dropped. Whether the window took the drop.
-bool DropFile(MainWindow& window, const QString& file) {
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(file)});
-  const QPointF where(200, 150);
-  QDragEnterEvent enter(where.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(window.windowHandle(), &enter);
-  if (!enter.isAccepted()) return false;
-  QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(window.windowHandle(), &drop);
-  return drop.isAccepted();
-}
-
-// Routes the error guard's box to the fake for the length of a test.
-class GuardDialogs {
- public:
-  explicit GuardDialogs(UserDialogs& dialogs) {
-    TavrinApplication::Instance()->SetDialogs(&dialogs);
-  }
-  ~GuardDialogs() { TavrinApplication::Instance()->SetDialogs(nullptr); }
-};
 
 }  // namespace
 
@@ -190,7 +168,7 @@ class MainWindowTest : public QObject {
   void OpenReadsTheChosenLog() {
     MainWindow& window = *window_;
     dialogs_->answers = {kFixtureLog};
-    window.btnOpenClick();
+    window.Open();
 
     QCOMPARE(window.Table().RowCount(), kFixtureQsos);
     QCOMPARE(Grid(window).model()->rowCount(), kFixtureQsos);
@@ -221,7 +199,7 @@ class MainWindowTest : public QObject {
         "2023-01-01,10:00:00,2023-01-01,10:01:00,EA1ABC,IN52,14.074,FT8,-10,-12,100,"
         "hola,Jos\xE9\r\n");
     dialogs.answers = {log};
-    window.btnOpenClick();
+    window.Open();
     QCOMPARE(Grid(window).model()->index(0, kName).data().toString(), QStringLiteral("José"));
     QVERIFY(dialogs.messages.empty());
   }
@@ -229,9 +207,9 @@ class MainWindowTest : public QObject {
   void CancelledOpenChangesNothing() {
     MainWindow& window = *window_;
     dialogs_->answers = {kFixtureLog, kCancel};
-    window.btnOpenClick();
+    window.Open();
     QSignalSpy resets(&window.Model(), &QAbstractItemModel::modelReset);
-    window.btnOpenClick();
+    window.Open();
 
     QCOMPARE(resets.count(), 0);
     QCOMPARE(window.Table().RowCount(), kFixtureQsos);
@@ -244,9 +222,8 @@ class MainWindowTest : public QObject {
     MainWindow& window = *window_;
     const QString missing = temp_->filePath(QStringLiteral("missing.log"));
     dialogs_->answers = {kFixtureLog, missing};
-    window.btnOpenClick();
-    const QString message =
-        QString::fromStdString(tavrin::test::MessageOf([&] { window.btnOpenClick(); }));
+    window.Open();
+    const QString message = QString::fromStdString(tavrin::test::MessageOf([&] { window.Open(); }));
     QVERIFY2(message.startsWith("Cannot open file \"" + missing + "\". "), qPrintable(message));
     QCOMPARE(window.Table().RowCount(), kFixtureQsos);
     QCOMPARE(Grid(window).model()->rowCount(), kFixtureQsos);
@@ -276,10 +253,10 @@ class MainWindowTest : public QObject {
   void SaveWritesTheAdifFileAndRemembersItsName() {
     MainWindow& window = *window_;
     dialogs_->answers = {kFixtureLog};
-    window.btnOpenClick();
+    window.Open();
     const QString output = temp_->filePath(QStringLiteral("mylog"));
     dialogs_->answers = {output, output};
-    window.btnSaveClick();
+    window.Save();
 
     const QByteArray written = QByteArray::fromStdString(tavrin::test::ReadBytes(ToPath(output)));
     QVERIFY(written.startsWith("WSJT-X ADIF Export\r\n<eoh>\r\n"));
@@ -294,7 +271,7 @@ class MainWindowTest : public QObject {
 
     // A second Save offers the first one's name and writes the same file again.
     QVERIFY(QFile::remove(output));
-    window.btnSaveClick();
+    window.Save();
     QCOMPARE(dialogs_->file_dialogs.at(2).file_name, output);
     QCOMPARE(QByteArray::fromStdString(tavrin::test::ReadBytes(ToPath(output))), written);
     QVERIFY(dialogs_->messages.empty());
@@ -303,10 +280,10 @@ class MainWindowTest : public QObject {
   void CancelledSaveWritesNothing() {
     MainWindow& window = *window_;
     dialogs_->answers = {kFixtureLog, kCancel};
-    window.btnOpenClick();
+    window.Open();
     const QString existing = temp_->filePath(QStringLiteral("wsjtx_log.adi"));
     tavrin::test::WriteBytes(ToPath(existing), "keep me");
-    window.btnSaveClick();
+    window.Save();
     QCOMPARE(QByteArray::fromStdString(tavrin::test::ReadBytes(ToPath(existing))),
              QByteArray("keep me"));
     QCOMPARE(QDir(temp_->path()).entryList(QDir::Files), QStringList{"wsjtx_log.adi"});
@@ -315,7 +292,7 @@ class MainWindowTest : public QObject {
   }
 
   void NothingToConvertShowsTheWarningAndNoDialog() {
-    window_->btnSaveClick();
+    window_->Save();
     QVERIFY(dialogs_->file_dialogs.empty());
     QCOMPARE(dialogs_->messages.size(), std::size_t{1});
     const MessageBoxRequest& box = dialogs_->messages[0];
@@ -332,10 +309,10 @@ class MainWindowTest : public QObject {
     const QString log = temp_->filePath(QStringLiteral("wsjtx.log"));
     tavrin::test::WriteBytes(ToPath(log), LogWithBadDate(60, 45).toStdString());
     dialogs_->answers = {log, temp_->filePath(QStringLiteral("out.adi"))};
-    window.btnOpenClick();
+    window.Open();
 
     try {
-      window.btnSaveClick();
+      window.Save();
       QFAIL("a bad date did not fail the Save");
     } catch (const ConversionError& failure) {
       QCOMPARE(failure.row(), 45);
@@ -389,18 +366,18 @@ class MainWindowTest : public QObject {
             [&] { busy_at_change.push_back(BusyCursorShown()); });
 
     dialogs_->answers = {kFixtureLog};
-    window.btnOpenClick();
+    window.Open();
     QCOMPARE(busy_at_change, std::vector<bool>{true});
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
     const QString missing = temp_->filePath(QStringLiteral("missing.log"));
     dialogs_->answers = {missing};
-    QVERIFY(!tavrin::test::MessageOf([&] { window.btnOpenClick(); }).empty());
+    QVERIFY(!tavrin::test::MessageOf([&] { window.Open(); }).empty());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
     const QString output = temp_->filePath(QStringLiteral("out.adi"));
     dialogs_->answers = {output};
-    window.btnSaveClick();
+    window.Save();
     QVERIFY(QFile::exists(output));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
@@ -414,12 +391,12 @@ class MainWindowTest : public QObject {
     const QString bad = temp_->filePath(QStringLiteral("bad.log"));
     tavrin::test::WriteBytes(ToPath(bad), LogWithBadDate(3, 2).toStdString());
     dialogs_->answers = {bad};
-    window.btnOpenClick();
-    QVERIFY(!tavrin::test::MessageOf([&] { window.btnSaveClick(); }).empty());
+    window.Open();
+    QVERIFY(!tavrin::test::MessageOf([&] { window.Save(); }).empty());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
     window.ChangeTable([](QsoTable& table) { table = QsoTable(); });
-    window.btnSaveClick();
+    window.Save();
     QCOMPARE(dialogs_->messages.back().text,
              QString::fromStdString(tavrin::test::kNothingToConvert));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -491,10 +468,10 @@ class MainWindowTest : public QObject {
         ToPath(log), "2026-11-28,17:02:15,2026-11-28,17:03:45,DL1XYZ,JO62,14#074,FT8,,,,,\n");
     const QString output = temp_->filePath(QStringLiteral("out.adi"));
     dialogs.answers = {log, output, output};
-    window.btnOpenClick();
+    window.Open();
     const auto saved = [&] {
       QFile::remove(output);
-      window.btnSaveClick();
+      window.Save();
       return QByteArray::fromStdString(tavrin::test::ReadBytes(ToPath(output)));
     };
     QVERIFY(saved().contains("<band:3>20m<freq:6>14#074"));

@@ -148,7 +148,7 @@ class TranslationsTest : public QObject {
       for (int i = 0; i < types->count(); ++i) filters << types->itemText(i);
       dialog->reject();
     });
-    window.btnOpenClick();
+    window.Open();
     QCOMPARE(filters, QStringList({"wsjtx.log (wsjtx.log)", "All files (*)"}));
   }
 };

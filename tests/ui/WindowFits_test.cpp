@@ -2,7 +2,11 @@
 // place Progs.ini keeps: one on a screen that is gone, a damaged one, one larger than today's
 // screen (a scale factor of 2 halves the screen). The ctest entries run this class on one
 // screen, on two and at a scale factor of 2.
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QtTest>
 
@@ -11,8 +15,10 @@
 #include "FakeUserDialogs.h"
 #include "MainWindow.h"
 #include "PlacementKeeper.h"
+#include "QtUserDialogs.h"
 #include "TavrinApplication.h"
 #include "TestRegistry.h"
+#include "WhenOpen.h"
 #include "WindowParts.h"
 #include "support/TempDir.h"
 #include "support/WorkArea.h"
@@ -89,13 +95,19 @@ class WindowFitsTest : public QObject {
     QTest::newRow("damaged: the whole range")
         << QStringLiteral("-2147483648,-2147483648,2147483647,2147483647")
         << QSize(2147483647, 2147483647);
+    // The designed size, where no place is kept and where the one kept is the same: on a small
+    // screen it is shrunk all the same.
+    const QSize designed(MainWindow::kClientWidth, MainWindow::kClientHeight);
+    QTest::newRow("first start, no Progs.ini") << QString() << designed;
+    QTest::newRow("the designed size kept")
+        << Place(0, 0, designed.width(), designed.height()) << designed;
   }
   void opensOnAScreenAtASizeItHolds() {
     QFETCH(QString, normPos);
     QFETCH(QSize, saved);
     TempDir dir;
     const auto file = dir / "Progs.ini";
-    WriteBytes(file, "[TForm1]\nNormPos=" + normPos.toStdString() + "\n");
+    if (!normPos.isEmpty()) WriteBytes(file, "[TForm1]\nNormPos=" + normPos.toStdString() + "\n");
     QRect frame;
     {
       MainWindow window(dialogs_, tavrin::CodePage::System());
@@ -107,14 +119,47 @@ class WindowFitsTest : public QObject {
                    qPrintable(Describe(window.frameGeometry())));
       frame = window.frameGeometry();
       const QScreen* screen = ScreenHolding(frame);
-      // Shrunk no more than the screen asks.
-      QCOMPARE(frame.size(), saved.boundedTo(screen->availableGeometry().size()));
+      // Shrunk no more than the screen asks. Without a place kept, the designed size is the
+      // client's, and the frame adds to it.
+      const QSize wanted = normPos.isEmpty() ? saved + (frame.size() - window.size()) : saved;
+      QCOMPARE(frame.size(), wanted.boundedTo(screen->availableGeometry().size()));
       QVERIFY(window.close());
     }
     // The next start finds the place it showed.
     const std::string bytes = ReadBytes(file);
     QVERIFY(bytes.find("\nNormPos=" + FrameText(frame) + "\n") != std::string::npos);
     QVERIFY(dialogs_.messages.empty());
+  }
+
+  // Both file dialogs fit the work area, their name box and buttons in reach.
+  void theDialogsFitTheScreen() {
+    MainWindow window(dialogs_, tavrin::CodePage::System());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect area = window.screen()->availableGeometry();
+    tavrin::ui::QtUserDialogs real;
+    for (const auto kind :
+         {tavrin::ui::FileDialogRequest::Kind::Open, tavrin::ui::FileDialogRequest::Kind::Save}) {
+      QStringList outside;
+      tavrin::ui::test::WhenOpen<QFileDialog>([&](QFileDialog* dialog) {
+        if (!QTest::qWaitForWindowExposed(dialog)) outside << QStringLiteral("never shown");
+        const auto reach = [&](const QWidget* part, const QString& name) {
+          if (part == nullptr) return outside << name + " missing", void();
+          const QRect on_screen(part->mapToGlobal(QPoint(0, 0)), part->size());
+          if (!area.contains(on_screen)) outside << name;
+        };
+        if (!area.contains(dialog->frameGeometry())) outside << QStringLiteral("the frame");
+        reach(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")),
+              QStringLiteral("the name box"));
+        for (const QAbstractButton* button :
+             dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->buttons()) {
+          reach(button, button->text());
+        }
+        dialog->reject();
+      });
+      real.RunFileDialog(&window, {kind, {QStringLiteral("All files (*)")}, QString(), QString()});
+      QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral(", "))));
+    }
   }
 
   void aPlaceOnAScreenOpensThereAndIsSavedUnchanged() {

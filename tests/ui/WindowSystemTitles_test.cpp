@@ -88,7 +88,7 @@ class WindowSystemTitlesTest : public QObject {
     MainWindow window(dialogs_, CodePage::System());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(TitlesOfModal([&] { window.btnSaveClick(); }).received, QStringLiteral("Warning"));
+    QCOMPARE(TitlesOfModal([&] { window.Save(); }).received, QStringLiteral("Warning"));
   }
 
   void StyleMissingBox() {

@@ -169,7 +169,20 @@ TEST(LogLineReader, NamesTheLinesThatHeldNuls) {
                    13),
        {u"Q1,ab", u"Q2"},
        {{1, 3}, {2, 1}}},
-      {"UTF-16", std::string("\xFF\xFEQ\0\0\0\n\0\0\0\0\0R\0", 14), {u"Q", u"R"}, {{1, 1}, {2, 2}}},
+      // Counted in bytes, two a NUL.
+      {"UTF-16", std::string("\xFF\xFEQ\0\0\0\n\0\0\0\0\0R\0", 14), {u"Q", u"R"}, {{1, 2}, {2, 4}}},
+      {"UTF-16, a zero byte that is half of a character is no NUL",
+       std::string("\xFF\xFE\0Q\0\0\0\0\n\0", 10),
+       {u"\u5100"},
+       {{1, 4}}},
+      {"runs on several lines after a UTF-8 mark, one line not UTF-8",
+       std::string("\xEF\xBB\xBF\0\0A\r\n\xE9\0\0\0B\r\n\0", 16),
+       {u"A", u"\u00E9B", u""},
+       {{1, 2}, {2, 3, true}, {3, 1}}},
+      {"a run after a character cut short",
+       std::string("\xEF\xBB\xBF\xC3\0\0\0", 7),
+       {u"\u00C3"},
+       {{1, 3, true}}},
   };
   for (const DamageCase& c : cases) ExpectDamageAtEverySliceSize(c);
 }
