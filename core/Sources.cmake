@@ -16,9 +16,10 @@ set(tavrin_core_sources
   text/TextDecoder.cpp
   text/WindowsCodePage.cpp
   read/LogLineReader.cpp
-  read/DamageNotes.cpp
   read/LogLineSplitter.cpp
-  read/ShiftSign.cpp
+  read/FieldsToColumns.cpp
+  read/Findings.cpp
+  read/FindingWords.cpp
   read/LogQsos.cpp
   read/TableQsos.cpp
   read/LoadLog.cpp
@@ -29,6 +30,7 @@ set(tavrin_core_sources
   convert/FreqToBand.cpp
   convert/ModeToAdif.cpp
   convert/NumberText.cpp
+  convert/AdifNumber.cpp
   convert/LocaleSettings.cpp
   convert/LogbookChecks.cpp
   convert/QsoToAdif.cpp

@@ -192,7 +192,7 @@ void CheckWrittenFile(const QsoTable& table, const CodePage& page) {
   const auto file = folder / "wsjtx_log.adi";
   AtomicFile out(file);
   TableQsos qsos(table);
-  ExportAdif(qsos, LocaleSettings{}, page, out);
+  ExportAdif(qsos, out, ExportOptions(page)).ThrowFailure();
   out.Commit();
   FUZZ_CHECK(test::ReadBytes(file) == test::AdifOf(table, page));
   std::size_t entries = 0;

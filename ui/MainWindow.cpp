@@ -29,7 +29,8 @@
 #include "Toolbar.h"
 #include "UserDialogs.h"
 #include "XdgHome.h"
-#include "read/DamageNotes.h"
+#include "read/FindingWords.h"
+#include "read/Findings.h"
 #include "read/LoadLog.h"
 #include "read/TableQsos.h"
 #include "write/AdifExport.h"
@@ -51,6 +52,28 @@ QFont WindowFont() {
     font.setStretch(QFont::SemiCondensed);
   }
   return font;
+}
+
+// What converting the table's QSOs finds about them, besides what reading their log found.
+Findings CheckQsos(const QsoTable& table, const CodePage& code_page, const LocaleSettings& locale) {
+  ExportOptions check(code_page);
+  check.locale = locale;
+  check.every_failure = true;
+  TableQsos qsos(table);
+  DiscardSink nowhere;
+  return ExportAdif(qsos, nowhere, check);
+}
+
+// The notes about an opened log, a line each after the file's name. Lines read in another code
+// page go unsaid, as the window reads a Windows station's log.
+QString NotesOf(const Findings& found, const QString& fileName) {
+  QStringList said;
+  for (const SummaryNote& note : SummaryNotes(found)) {
+    if (note.kind == FindingKind::kUndecoded && !found.reading.read_as.empty()) continue;
+    said << QFileInfo(fileName).fileName() + QStringLiteral(": ") +
+                ToQString(WithFullStop(note.text));
+  }
+  return said.join(u'\n');
 }
 
 // The first local file among dropped items, or empty.
@@ -185,26 +208,23 @@ void MainWindow::ChangeTable(const std::function<void(QsoTable&)>& change) {
 }
 
 void MainWindow::OpenLog(const QString& fileName) {
-  std::vector<Text> notes;
+  Findings found;
   {
     const BusyCursor busy;
     ChangeTable([&](QsoTable& table) {
       LogLineReader reader(ToPath(fileName), code_page_);
-      LoadLog(reader, table);
-      notes = OpenedLogNotes(reader);
+      found = LoadLog(reader, table);
     });
+    // The QSOs that fail are said at Save, which stops there.
+    found.Add(CheckQsos(table_, code_page_, locale_));
     open_log_ = IdentityOfFile(ToPath(fileName));
     // A new log starts at its first rows, with nothing selected.
     grid_->selectionModel()->clear();
     grid_->scrollToTop();
     grid_->horizontalScrollBar()->setValue(0);
   }
-  if (notes.empty()) return;
-  QStringList said;
-  for (const Text& note : notes) {
-    said << QFileInfo(fileName).fileName() + QStringLiteral(": ") + ToQString(WithFullStop(note));
-  }
-  dialogs_.ShowMessage(this, DamagedLogBox(said.join(u'\n')));
+  const QString notes = NotesOf(found, fileName);
+  if (!notes.isEmpty()) dialogs_.ShowMessage(this, DamagedLogBox(notes));
 }
 
 void MainWindow::OpenLogLater(const QString& fileName) {
@@ -225,7 +245,10 @@ void MainWindow::btnSaveClick() {
   try {
     const BusyCursor busy;
     TableQsos qsos(table_);
-    ExportAdif(qsos, locale_, code_page_, adif);
+    ExportOptions save(code_page_);
+    save.locale = locale_;
+    save.logbook_checks = false;  // said at Open
+    ExportAdif(qsos, adif, save).ThrowFailure();
   } catch (const NothingToConvertError&) {
     dialogs_.ShowMessage(this, NothingToConvertBox());
     return;

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "convert/AdifNumber.h"
 #include "convert/NumberText.h"
 
 namespace tavrin {
@@ -31,8 +32,9 @@ constexpr std::array<Band, 33> kBands{{
 
 }  // namespace
 
-TextView FreqToBand(TextView frequency, const LocaleSettings& locale) {
-  const std::optional<double> mhz = ParseNumberText(frequency, locale.decimal_separator);
+TextView FreqToBand(TextView frequency) {
+  if (!IsAdifNumber(frequency)) return {};
+  const std::optional<double> mhz = ParseNumberText(frequency, u'.');
   if (!mhz) return {};
   for (const Band& band : kBands) {
     if (*mhz < band.lowest) break;

@@ -185,6 +185,7 @@ bool LogLineReader::Next(TextView& line) {
       return false;
     }
     line = HandOut(text, next_, end);
+    line_ended_ = end < text.size();
     if (end < text.size() && text[end] == u'\r') ++end;
     if (end < text.size() && text[end] == u'\n') ++end;
     next_ = end;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FileDescriptor.h"
+#include "read/Findings.h"
 #include "text/CodePage.h"
 #include "text/Text.h"
 
@@ -23,13 +24,6 @@ struct DamagedLine {
   std::size_t nuls = 0;    // NULs left out of the line
   bool undecoded = false;  // not valid in the encoding (see UndecodedReading)
   bool operator==(const DamagedLine&) const = default;
-};
-
-// How the lines that were not valid in a log's encoding were read.
-struct UndecodedReading {
-  std::string encoding;  // "UTF-8", or the code page of a log without a byte-order mark
-  std::string read_as;   // the code page that read such a UTF-8 line instead; empty where
-                         // replacement characters stand for the bytes that were not valid
 };
 
 // Reads a log a slice of bytes at a time and hands out its lines in order, decoded by a
@@ -68,6 +62,9 @@ class LogLineReader {
   // The view stays valid until the next call. Throws Error.
   bool Next(TextView& line);
 
+  // False when the line handed out last ended at the end of the log without a line end.
+  bool LineEnded() const { return line_ended_; }
+
   // The size in bytes of a regular file, else 0: how much room a reader of the whole log may
   // reserve.
   std::uint64_t FileSize() const { return file_size_; }
@@ -102,6 +99,7 @@ class LogLineReader {
   std::size_t scanned_ = 0;    // text_ up to here holds no line break
   std::size_t nuls_ = 0;       // the NULs in text_ from next_ up to scanned_
   bool end_of_text_ = false;
+  bool line_ended_ = true;                     // the line handed out last ended with CR or LF
   Text without_nuls_;                          // the line handed out, where it held NULs
   int line_ = 0;                               // the lines handed out
   std::vector<std::uint64_t> damaged_starts_;  // of lines not valid, not yet handed out

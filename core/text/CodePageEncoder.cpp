@@ -273,6 +273,14 @@ std::size_t CodePageEncoder::UnheldOfAny(TextView text) const {
   return unheld;
 }
 
+std::size_t CodePageEncoder::NearestOfAny(TextView text) const {
+  if (impl_->utf8) return 0;
+  std::size_t nearest = 0;
+  impl_->ForEachMissing(
+      text, [&](std::size_t, const Text& written) { nearest += written == u"?" ? 0 : 1; });
+  return nearest;
+}
+
 void CodePageEncoder::Append(TextView text, std::string& out) {
   Impl& impl = *impl_;
   if (!impl.utf8 && impl.byte_of.empty()) {

@@ -75,8 +75,18 @@ class CodePageEncoder {
     return 0;
   }
 
+  // The characters of `text` that are written as their nearest letters (ü as u) because the
+  // code page cannot hold them.
+  std::size_t Nearest(TextView text) const {
+    for (const char16_t unit : text) {
+      if (unit >= plain_below_) return NearestOfAny(text);
+    }
+    return 0;
+  }
+
  private:
   std::size_t UnheldOfAny(TextView text) const;
+  std::size_t NearestOfAny(TextView text) const;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;
