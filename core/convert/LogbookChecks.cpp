@@ -135,12 +135,13 @@ void LogbookChecks::CheckCharacters(const QsoCells& cells, const Finding& at,
   nearest.kind = FindingKind::kNearestLetters;
   for (std::size_t col = kCallsign; col <= last; ++col) {
     const auto bit = std::uint32_t{1} << col;
-    if (const std::size_t count = encoder_.Unheld(cells[col]); count > 0) {
-      unheld.count += count;
+    const CodePageEncoder::Changes changes = encoder_.Changed(cells[col]);
+    if (changes.unheld > 0) {
+      unheld.count += changes.unheld;
       unheld.columns |= bit;
     }
-    if (const std::size_t count = encoder_.Nearest(cells[col]); count > 0) {
-      nearest.count += count;
+    if (changes.nearest > 0) {
+      nearest.count += changes.nearest;
       nearest.columns |= bit;
     }
   }

@@ -496,6 +496,16 @@ TEST_F(TavrinConvert, WrongUsageExitsWithTwoAndWritesNothing) {
       {{"../wsjtx.log", "other.log"}, "tavrin-convert: more than one log given: 'other.log'."},
       {{"--codepage", "no-such-page", "../wsjtx.log"},
        "tavrin-convert: Unknown code page no-such-page."},
+      // No ADIF reader would find the tags in these.
+      {{"--codepage", "utf-16", "../wsjtx.log"},
+       "tavrin-convert: code page utf-16 cannot write ADIF: its bytes for ADIF's tags are not "
+       "ASCII's, so no reader would find them."},
+      {{"--check", "--codepage=ibm-037", "../wsjtx.log"},
+       "tavrin-convert: code page ibm-037 cannot write ADIF: its bytes for ADIF's tags are not "
+       "ASCII's, so no reader would find them."},
+      {{"--codepage", "UTF-7", "-o", "-", "../wsjtx.log"},
+       "tavrin-convert: code page UTF-7 cannot write ADIF: its bytes for ADIF's tags are not "
+       "ASCII's, so no reader would find them."},
       {{"--station-callsign", "DF7CB 1", "../wsjtx.log"},
        "tavrin-convert: option '--station-callsign' takes a call sign of letters, digits and "
        "'/', not 'DF7CB 1'."},
