@@ -16,11 +16,11 @@
 #include "FileIdentity.h"
 #include "Results.h"
 #include "convert/LocaleSettings.h"
+#include "read/FindingWords.h"
 #include "read/Findings.h"
 #include "read/LogLineReader.h"
 #include "read/LogQsos.h"
 #include "text/CodePage.h"
-#include "text/Counted.h"
 #include "write/AdifExport.h"
 #include "write/AtomicFile.h"
 #include "write/ByteSink.h"
@@ -28,8 +28,6 @@
 
 namespace tavrin {
 namespace {
-
-Text QsoCount(std::size_t qsos) { return Counted(qsos, u"QSO", u"QSOs"); }
 
 // The reader of the log the options name; standard input is read from a copy of its
 // descriptor, which the reader closes. Throws Error.

@@ -13,8 +13,6 @@ Message Shown(const std::string& file, TextView dash) {
   return file == "-" ? Message(dash) : Message().Name(file);
 }
 
-Text QsoCount(std::size_t qsos) { return Counted(qsos, u"QSO", u"QSOs"); }
-
 // The notes about the log's lines as they were read, which stand also where the conversion
 // failed.
 bool IsAboutReading(FindingKind kind) {

@@ -1,7 +1,10 @@
 #include "convert/AdifNumber.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
+#include "convert/NumberText.h"
 #include "text/CaseFold.h"
 #include "text/CodeUnit.h"
 
@@ -31,7 +34,43 @@ Text WithPointAt(const Text& digits, std::ptrdiff_t point) {
   return text.substr(leading >= keep ? leading - keep : 0);
 }
 
+// Powers of ten that a double holds exactly: dividing an integer below 2^53 by one of them
+// rounds as reading the decimal text does.
+constexpr std::array<double, 23> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
+
 }  // namespace
+
+// Every frequency of every QSO is read here, so the usual number is read in one pass.
+std::optional<double> AdifNumberValue(TextView text) {
+  std::size_t i = !text.empty() && text.front() == u'-' ? 1 : 0;
+  const bool negative = i == 1;
+  std::uint64_t mantissa = 0;
+  std::size_t digits = 0;
+  std::size_t fraction_digits = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit == u'.' && !point) {
+      point = true;
+    } else if (IsAsciiDigit(unit)) {
+      ++digits;
+      fraction_digits += point ? 1 : 0;
+      if (mantissa < kExactMantissa)
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(unit - u'0');
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  if (mantissa >= kExactMantissa || fraction_digits >= kExactPowersOfTen.size()) {
+    return ParseNumberText(text, u'.');
+  }
+  const double value = static_cast<double>(mantissa) / kExactPowersOfTen[fraction_digits];
+  return negative ? -value : value;
+}
 
 bool IsAdifNumber(TextView text) {
   if (!text.empty() && text.front() == u'-') text.remove_prefix(1);

@@ -10,6 +10,9 @@ namespace tavrin {
 // at most one decimal point ("14.074", "-3", ".5"). No plus, exponent, blank or unit.
 bool IsAdifNumber(TextView text);
 
+// The value of an ADIF number, the nearest double; nothing where `text` is none.
+std::optional<double> AdifNumberValue(TextView text);
+
 // True when an ADIF number is above zero.
 bool IsAboveZero(TextView adif_number);
 

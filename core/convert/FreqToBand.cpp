@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "convert/AdifNumber.h"
-#include "convert/NumberText.h"
 
 namespace tavrin {
 namespace {
@@ -33,8 +32,7 @@ constexpr std::array<Band, 33> kBands{{
 }  // namespace
 
 TextView FreqToBand(TextView frequency) {
-  if (!IsAdifNumber(frequency)) return {};
-  const std::optional<double> mhz = ParseNumberText(frequency, u'.');
+  const std::optional<double> mhz = AdifNumberValue(frequency);
   if (!mhz) return {};
   for (const Band& band : kBands) {
     if (*mhz < band.lowest) break;

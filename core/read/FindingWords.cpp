@@ -23,8 +23,6 @@ Text Unmapped(const UndecodedReading& how) {
 
 Text Quoted(TextView value) { return u"'" + Text(value) + u"'"; }
 
-Text QsoCount(std::size_t qsos) { return Counted(qsos, u"QSO", u"QSOs"); }
-
 // "COMMENT", "COMMENT and NAME", "CALLSIGN, COMMENT and NAME".
 Text ColumnNames(std::uint32_t columns) {
   std::vector<TextView> names;
@@ -91,6 +89,8 @@ Text QsosSummary(const FoundLines& lines, TextView one, TextView many, TextView 
 }
 
 }  // namespace
+
+Text QsoCount(std::size_t qsos) { return Counted(qsos, u"QSO", u"QSOs"); }
 
 Text LinesText(const FoundLines& lines) {
   Text text = Text(Plural(lines.count(), u"line ", u"lines "));

@@ -12,6 +12,9 @@ namespace tavrin {
 // each finding (the converter's --check), and a summary for each kind (the converter's lines on
 // standard error, the window's box at Open).
 
+// "1 QSO", "2 QSOs": how the messages count QSOs.
+Text QsoCount(std::size_t qsos);
+
 // The lines a note names: "line 3", "lines 3, 7" or, past the first five, "lines 3, 7, 9, 12,
 // 15 and 4 more".
 Text LinesText(const FoundLines& lines);
