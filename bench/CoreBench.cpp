@@ -65,12 +65,11 @@ void BM_TimeToAdif(benchmark::State& state) {
 BENCHMARK(BM_TimeToAdif);
 
 void BM_FreqToBand(benchmark::State& state) {
-  const tavrin::LocaleSettings locale;
   const std::array<TextView, 4> frequencies = {u"28.076249", u"10.137913", u"2400.040515",
                                                u"0.475712"};
   for (auto _ : state) {
     for (TextView frequency : frequencies) {
-      benchmark::DoNotOptimize(tavrin::FreqToBand(frequency, locale));
+      benchmark::DoNotOptimize(tavrin::FreqToBand(frequency));
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(frequencies.size()));

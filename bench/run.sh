@@ -119,6 +119,24 @@ printf '%s\n' "${results[@]}" | awk -v largest="$largest" '
     }
   }'
 
+# Memory does not grow with the notes: the largest log again with every QSO's power typed as
+# no number ("QRP"), so each QSO carries a note, converted to a file and checked (--check
+# lists every note on standard error), beside the clean log. Peak resident memory of one run.
+noted=$data/wsjtx-$largest-noted.log
+[[ -s $noted ]] || awk -F, -v OFS=, 'NF >= 11 { $11 = "QRP" } { print }' "$log" >"$noted"
+peak() {
+  /usr/bin/time -v -o "$data/time.txt" "$@" >/dev/null 2>"$data/stderr.txt" || true
+  awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 * 1024 / 1e6 }' "$data/time.txt"
+}
+echo
+echo "peak resident memory, MB, $largest QSOs (utf-8):      clean log   every QSO noted"
+printf '  %-46s %9s %17s\n' "convert to a file" \
+  "$(peak "$convert" --codepage utf-8 -o "$data/out-peak.adi" "$log")" \
+  "$(peak "$convert" --codepage utf-8 -o "$data/out-peak.adi" "$noted")"
+printf '  %-46s %9s %17s\n' "--check (every note listed)" \
+  "$(peak "$convert" --codepage utf-8 --check "$log")" \
+  "$(peak "$convert" --codepage utf-8 --check "$noted")"
+
 window_bench=${WINDOW_BENCH:-$build/bench/tavrin-windowbench}
 if [[ ${WINDOW:-1} != 0 && -x $window_bench ]]; then
   echo

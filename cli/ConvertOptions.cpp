@@ -164,12 +164,19 @@ Save does in Tavrin. Nothing is written unless every QSO converts.
                        is never replaced
       --codepage NAME  the code page of logs without a byte-order mark and
                        of the ADIF file, an ICU converter name such as
-                       windows-1252 or utf-8. Default: the locale's
+                       windows-1252 or utf-8; one in which ADIF's tags read
+                       as ASCII (not UTF-16, EBCDIC, UTF-7, ISO-2022...).
+                       Outside UTF-8 a field's length counts its bytes.
+                       Default: the locale's
       --check          write nothing; list every QSO that fails to convert,
-                       every line whose fields a comma may have shifted,
-                       that held NUL bytes or bytes not valid in its
-                       encoding, and every value that logbooks may refuse,
-                       then sum up
+                       every line with more fields than WSJT-X writes (the
+                       fields between the power and the name, commas
+                       included, are the comment), that held NUL bytes or
+                       bytes not valid in its encoding or was cut short at
+                       the end of the log, every power read in watts (10W
+                       is written as 10), every value that logbooks may
+                       refuse and every character written as its nearest
+                       letter, then sum up
       --station-callsign CALL
                        add STATION_CALLSIGN CALL, the call sign used on the
                        air, to every record

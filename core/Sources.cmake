@@ -15,10 +15,11 @@ set(tavrin_core_sources
   text/WindowsCodePage.cpp
   text/FileError.cpp
   read/LogLineReader.cpp
-  read/DamageNotes.cpp
   read/LogLineSplitter.cpp
   read/PropagationMode.cpp
-  read/ShiftSign.cpp
+  read/FieldsToColumns.cpp
+  read/Findings.cpp
+  read/FindingWords.cpp
   read/LogQsos.cpp
   read/TableQsos.cpp
   read/LoadLog.cpp
@@ -29,6 +30,7 @@ set(tavrin_core_sources
   convert/FreqToBand.cpp
   convert/ModeToAdif.cpp
   convert/NumberText.cpp
+  convert/AdifNumber.cpp
   convert/LocaleSettings.cpp
   convert/LogbookChecks.cpp
   convert/QsoToAdif.cpp

@@ -75,13 +75,13 @@ void CheckTime(TextView input, const LocaleSettings& locale) {
   if (time.size() == 6) FUZZ_CHECK(fuzz::Number(TextView(time).substr(4, 2)) < 60);
 }
 
-void CheckBand(TextView input, const LocaleSettings& locale) {
+void CheckBand(TextView input) {
   static const Text bands[] = {u"2190m", u"630m",  u"560m", u"160m", u"80m",   u"60m",    u"40m",
                                u"30m",   u"20m",   u"17m",  u"15m",  u"12m",   u"10m",    u"8m",
                                u"6m",    u"5m",    u"4m",   u"2m",   u"1.25m", u"70cm",   u"33cm",
                                u"23cm",  u"13cm",  u"9cm",  u"6cm",  u"3cm",   u"1.25cm", u"6mm",
                                u"4mm",   u"2.5mm", u"2mm",  u"1mm",  u"submm"};
-  const TextView band = FreqToBand(input, locale);
+  const TextView band = FreqToBand(input);
   FUZZ_CHECK(band.empty() ||
              std::find(std::begin(bands), std::end(bands), band) != std::end(bands));
 }
@@ -110,13 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Text input = fuzz::BytesToUtf16(rest);
   CheckDate(input);
   CheckTime(input, locale);
-  CheckBand(input, locale);
+  CheckBand(input);
   CheckMode(input);
   // The same text read as Latin-1 bytes, so plain ASCII inputs are easy to reach.
   Text narrow;
   for (char c : rest) narrow.push_back(static_cast<unsigned char>(c));
   CheckDate(narrow);
   CheckTime(narrow, locale);
-  CheckBand(narrow, locale);
+  CheckBand(narrow);
   return 0;
 }

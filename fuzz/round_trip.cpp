@@ -19,7 +19,9 @@
 
 #include "Error.h"
 #include "FuzzSupport.h"
+#include "convert/AdifNumber.h"
 #include "read/LoadLog.h"
+#include "read/LogLayout.h"
 #include "read/QsoTable.h"
 #include "read/TableQsos.h"
 #include "support/AdiReader.h"
@@ -69,6 +71,24 @@ constexpr CopiedCell kCopied[] = {
     {"call", kCallsign}, {"gridsquare", kQthLoc}, {"rst_sent", kRstSent}, {"rst_rcvd", kRstRcvd},
     {"freq", kFreq},     {"tx_pwr", kTxPwr},      {"comment", kComment},  {"name", kName}};
 
+// What the record holds for a copied cell: the cell itself, but a power typed with a unit is
+// written in watts.
+Text CopiedValue(const CopiedCell& entry, TextView cell) {
+  if (entry.col == static_cast<int>(kTxPwr)) {
+    if (std::optional<Text> watts = PowerInWatts(cell)) return *watts;
+  }
+  return Text(cell);
+}
+
+// How a reader of `page` counts a length: UTF-16 code units in UTF-8, bytes in any other code
+// page, read here as one unit a byte.
+Text AsTheReaderCounts(const CodePage& page, std::string_view bytes) {
+  if (page.IsUtf8()) return page.Decode(bytes);
+  Text units;
+  for (const char byte : bytes) units.push_back(static_cast<unsigned char>(byte));
+  return units;
+}
+
 void CheckRecord(TextView line, const QsoTable& table, int row) {
   FUZZ_CHECK(fuzz::StartsWith(line, u"<call:"));
   FUZZ_CHECK(fuzz::EndsWith(line, u"<eor>"));
@@ -78,7 +98,7 @@ void CheckRecord(TextView line, const QsoTable& table, int row) {
   static const std::string_view order[] = {
       "call",    "gridsquare",   "submode",  "mode",     "rst_sent", "rst_rcvd", "qso_date",
       "time_on", "qso_date_off", "time_off", "band",     "freq",     "tx_pwr",   "comment",
-      "name",    "prop_mode",    "sat_name", "sat_mode", "freq_rx"};
+      "name",    "prop_mode",    "sat_name", "sat_mode", "freq_rx",  "band_rx"};
   std::size_t next = 0;
   for (const auto& field : *fields) {
     while (next < std::size(order) && order[next] != field.first) ++next;
@@ -90,7 +110,7 @@ void CheckRecord(TextView line, const QsoTable& table, int row) {
     const Text* value = Find(*fields, entry.name);
     const TextView cell = table.Cell(row, static_cast<int>(entry.col));
     if (value != nullptr) {
-      FUZZ_CHECK(*value == WithoutUnpairedSurrogates(cell));
+      FUZZ_CHECK(*value == WithoutUnpairedSurrogates(CopiedValue(entry, cell)));
     } else {
       FUZZ_CHECK(cell.empty());
     }
@@ -154,15 +174,15 @@ QsoTable SpreadOverPlanes(const QsoTable& table, int plane) {
   });
 }
 
-// The ADIF file of the table in `page`, read back by a strict reader: every record line field
-// by field, its lengths counted in the code units of the decoded file.
+// The ADIF file of the table in `page`, read back by a strict reader of that code page: every
+// record line field by field, its lengths counted as such a reader counts them.
 void CheckOutput(const QsoTable& table, const CodePage& page) {
   std::string bytes = test::AdifOf(table, page);
   if (page.IsUtf8()) {
     FUZZ_CHECK(bytes.starts_with(kUtf8Mark));
     bytes.erase(0, kUtf8Mark.size());
   }
-  const Text text = page.Decode(bytes);
+  const Text text = AsTheReaderCounts(page, bytes);
   constexpr TextView kHeader = u"WSJT-X ADIF Export\r\n<eoh>\r\n";
   FUZZ_CHECK(fuzz::StartsWith(text, kHeader));
   std::size_t start = kHeader.size();
@@ -177,8 +197,8 @@ void CheckOutput(const QsoTable& table, const CodePage& page) {
       const Text* value = Find(*fields, entry.name);
       if (value != nullptr) {
         std::string written;
-        encoder.Append(cell, written);
-        FUZZ_CHECK(*value == page.Decode(written));
+        encoder.Append(CopiedValue(entry, cell), written);
+        FUZZ_CHECK(*value == AsTheReaderCounts(page, written));
       } else {
         FUZZ_CHECK(cell.empty());
       }
@@ -194,7 +214,7 @@ void CheckWrittenFile(const QsoTable& table, const CodePage& page) {
   const auto file = folder / "wsjtx_log.adi";
   AtomicFile out(file);
   TableQsos qsos(table);
-  ExportAdif(qsos, LocaleSettings{}, page, out);
+  ExportAdif(qsos, out, ExportOptions(page)).ThrowFailure();
   out.Commit();
   FUZZ_CHECK(test::ReadBytes(file) == test::AdifOf(table, page));
   std::size_t entries = 0;
@@ -220,12 +240,13 @@ void CheckEncoding(const std::vector<Text>& lines, const CodePage& page) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const CodePage pages[] = {CodePage("windows-1252"), CodePage("utf-8"),
                                    CodePage("windows-1251")};
-  // Single-byte, multi-byte and stateful code pages, and those that hold every character.
+  // Single-byte and multi-byte code pages, and those that hold every character: every one that
+  // writes ADIF's tags as ASCII (CodePage::WritesAdifTags).
   static const CodePage output_pages[] = {CodePage("utf-8"),        CodePage("windows-1252"),
                                           CodePage("ISO-8859-1"),   CodePage("US-ASCII"),
                                           CodePage("windows-1251"), CodePage("KOI8-R"),
                                           CodePage("shift_jis"),    CodePage("gb18030"),
-                                          CodePage("big5"),         CodePage("ISO-2022-JP")};
+                                          CodePage("big5"),         CodePage("EUC-JP")};
   FuzzedDataProvider provider(data, size);
   const CodePage& page = pages[provider.ConsumeIntegralInRange<int>(0, 2)];
   const bool repair = provider.ConsumeBool();

@@ -20,8 +20,6 @@
 #include "Error.h"
 #include "ErrorGuard.h"
 #include "FileDialog.h"
-#include "text/FileError.h"
-#include "text/FullStop.h"
 #include "GridDelegate.h"
 #include "PlacementKeeper.h"
 #include "ProgsIniLocation.h"
@@ -32,9 +30,12 @@
 #include "Toolbar.h"
 #include "UserDialogs.h"
 #include "XdgHome.h"
-#include "read/DamageNotes.h"
+#include "read/FindingWords.h"
+#include "read/Findings.h"
 #include "read/LoadLog.h"
 #include "read/TableQsos.h"
+#include "text/FileError.h"
+#include "text/FullStop.h"
 #include "write/AdifExport.h"
 #include "write/AtomicFile.h"
 #include "write/Spool.h"
@@ -54,6 +55,28 @@ QFont WindowFont() {
     font.setStretch(QFont::SemiCondensed);
   }
   return font;
+}
+
+// What converting the table's QSOs finds about them, besides what reading their log found.
+Findings CheckQsos(const QsoTable& table, const CodePage& code_page, const LocaleSettings& locale) {
+  ExportOptions check(code_page);
+  check.locale = locale;
+  check.every_failure = true;
+  TableQsos qsos(table);
+  DiscardSink nowhere;
+  return ExportAdif(qsos, nowhere, check);
+}
+
+// The notes about an opened log, a line each after the file's name. Lines read in another code
+// page go unsaid, as the window reads a Windows station's log.
+QString NotesOf(const Findings& found, const std::filesystem::path& file) {
+  QStringList said;
+  const QString name = ShownName(file.filename().native());
+  for (const SummaryNote& note : SummaryNotes(found)) {
+    if (note.kind == FindingKind::kUndecoded && !found.reading.read_as.empty()) continue;
+    said << name + QStringLiteral(": ") + ToQString(WithFullStop(note.text));
+  }
+  return said.join(u'\n');
 }
 
 // The local files among dropped items, their names as the file system holds them: a URL
@@ -197,7 +220,7 @@ void MainWindow::ChangeTable(const std::function<void(QsoTable&)>& change) {
 
 void MainWindow::OpenLog(const QString& fileName) {
   const std::filesystem::path file = ToPath(fileName);
-  std::vector<Text> notes;
+  Findings found;
   std::optional<Error> nothing_read;
   {
     const BusyCursor busy;
@@ -205,19 +228,15 @@ void MainWindow::OpenLog(const QString& fileName) {
       ChangeTable([&](QsoTable& table) {
         LogLineReader reader(file, code_page_, LogLineReader::kSliceBytes,
                              LogLineReader::Opens::kFilesOnly);
-        try {
-          LoadLog(reader, table);
-        } catch (const NoQsoLinesError&) {
-          notes = OpenedLogNotes(reader);
-          throw;
-        }
-        notes = OpenedLogNotes(reader);
+        LoadLog(reader, table, found);
       });
     } catch (const NoQsoLinesError& error) {
       nothing_read =
           NamingFileError(error.message() + u". The log \"", file, u"\" " + error.Content());
     }
     if (!nothing_read) {
+      // The QSOs that fail are said at Save, which stops there.
+      found.Add(CheckQsos(table_, code_page_, locale_));
       open_log_ = IdentityOfFile(file);
       // A new log starts at its first rows, with nothing selected.
       grid_->selectionModel()->clear();
@@ -226,14 +245,8 @@ void MainWindow::OpenLog(const QString& fileName) {
     }
   }
   // What the log lost comes first, also where nothing of it could be read.
-  if (!notes.empty()) {
-    QStringList said;
-    const QString name = ShownName(file.filename().native());
-    for (const Text& note : notes) {
-      said << name + QStringLiteral(": ") + ToQString(WithFullStop(note));
-    }
-    dialogs_.ShowMessage(this, DamagedLogBox(said.join(u'\n')));
-  }
+  const QString notes = NotesOf(found, file);
+  if (!notes.isEmpty()) dialogs_.ShowMessage(this, DamagedLogBox(notes));
   if (nothing_read) throw *nothing_read;
 }
 
@@ -258,7 +271,10 @@ void MainWindow::Open() {
 
 void MainWindow::ExportTo(ByteSink& sink) {
   TableQsos qsos(table_);
-  ExportAdif(qsos, locale_, code_page_, sink);
+  ExportOptions save(code_page_);
+  save.locale = locale_;
+  save.logbook_checks = false;  // said at Open
+  ExportAdif(qsos, sink, save).ThrowFailure();
 }
 
 void MainWindow::Save() {

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "convert/NumberText.h"
+#include "convert/AdifNumber.h"
 
 namespace tavrin {
 namespace {
@@ -31,8 +31,8 @@ constexpr std::array<Band, 33> kBands{{
 
 }  // namespace
 
-TextView FreqToBand(TextView frequency, const LocaleSettings& locale) {
-  const std::optional<double> mhz = ParseNumberText(frequency, locale.decimal_separator);
+TextView FreqToBand(TextView frequency) {
+  const std::optional<double> mhz = AdifNumberValue(frequency);
   if (!mhz) return {};
   for (const Band& band : kBands) {
     if (*mhz < band.lowest) break;

@@ -4,13 +4,12 @@
 #include <string>
 
 #include "Error.h"
+#include "convert/AdifNumber.h"
 #include "convert/DateToAdif.h"
-#include "convert/NumberText.h"
 #include "convert/TimeToAdif.h"
 #include "read/LogLayout.h"
 #include "read/PropagationMode.h"
 #include "text/CodeUnit.h"
-#include "text/Counted.h"
 
 namespace tavrin {
 namespace {
@@ -67,66 +66,80 @@ bool EndsBeforeItStarts(const QsoCells& cells, const LocaleSettings& locale) {
   return start && end && *end < *start;
 }
 
-// "14.074000": digits with at most one full stop among them.
-bool IsPlainNumber(TextView text) {
-  std::size_t stops = 0;
-  for (const char16_t unit : text) {
-    if (unit == u'.') {
-      ++stops;
-    } else if (!IsAsciiDigit(unit)) {
-      return false;
-    }
-  }
-  return stops <= 1 && text.size() > stops;
-}
-
-Text Quoted(TextView value) { return u"'" + Text(value) + u"'"; }
-
 }  // namespace
 
 LogbookChecks::LogbookChecks(const LocaleSettings& locale, const CodePage& code_page)
     : locale_(locale), encoder_(code_page), code_page_name_(Ascii(code_page.name())) {}
 
-void LogbookChecks::Check(const QsoCells& cells, int row, int line,
-                          std::vector<LogbookNote>& notes) const {
-  const auto note = [&](Text text) { notes.push_back({row, line, std::move(text)}); };
-  if (cells[kCallsign].empty()) note(u"no call; logbooks refuse the QSO");
+void LogbookChecks::Check(const QsoCells& cells, TextView power, int row, int line,
+                          Findings& found) const {
+  const Finding at{.kind = FindingKind::kRefused, .line = line, .row = row};
+  const auto refuse = [&](Refusal refusal, LogColumn column = kDateOn, TextView value = {}) {
+    Finding finding = at;
+    finding.refusal = refusal;
+    finding.column = column;
+    finding.value = value;
+    found.Add(finding);
+  };
+  if (cells[kCallsign].empty()) refuse(Refusal::kNoCall);
   if (BeforeEarliestYear(cells[kDateOn])) {
-    note(u"date " + Quoted(cells[kDateOn]) + u" is before 1930; logbooks refuse it");
+    refuse(Refusal::kBefore1930, kDateOn, cells[kDateOn]);
   } else if (BeforeEarliestYear(cells[kDateOff])) {
-    note(u"date " + Quoted(cells[kDateOff]) + u" is before 1930; logbooks refuse it");
+    refuse(Refusal::kBefore1930, kDateOff, cells[kDateOff]);
   }
-  if (EndsBeforeItStarts(cells, locale_)) {
-    note(u"the QSO ends before it starts; logbooks may refuse it");
+  if (EndsBeforeItStarts(cells, locale_)) refuse(Refusal::kEndsBeforeStart);
+  if (cells[kFreq].empty()) {
+    refuse(Refusal::kNoFrequency);
+  } else {
+    CheckNumber(kFreq, cells[kFreq], at, found);
   }
-  const TextView freq = cells[kFreq];
-  if (!IsPlainNumber(freq) && !ParseNumberText(freq, locale_.decimal_separator)) {
-    note(freq.empty() ? Text(u"no frequency; logbooks may refuse the QSO")
-                      : u"frequency " + Quoted(freq) + u" is not a number; logbooks may refuse it");
-  }
-  if (Text unheld = UnheldNote(cells); !unheld.empty()) note(std::move(unheld));
+  // FREQ_RX only where the line's layout holds it.
+  if (IsPropModeInPlace(cells)) CheckNumber(kFreqRx, cells[kFreqRx], at, found);
+  CheckNumber(kTxPwr, power, at, found);
+  CheckCharacters(cells, at, found);
 }
 
-// "windows-1252 cannot hold 3 characters of COMMENT and NAME, written as '?'.", or empty.
-Text LogbookChecks::UnheldNote(const QsoCells& cells) const {
-  // The text columns the record writes as they are; the newer ones only in their layout.
+// An ADIF number, and a frequency above zero; an empty value is not looked at.
+void LogbookChecks::CheckNumber(LogColumn column, TextView value, const Finding& at,
+                                Findings& found) const {
+  if (value.empty()) return;
+  Finding finding = at;
+  finding.column = column;
+  finding.value = value;
+  if (!IsAdifNumber(value)) {
+    finding.refusal = Refusal::kNotANumber;
+  } else if (column != kTxPwr && !IsAboveZero(value)) {
+    finding.refusal = Refusal::kNotAboveZero;
+  } else {
+    return;
+  }
+  found.Add(finding);
+}
+
+// The characters written as "?", and those written as their nearest letters, of the text
+// columns the record writes as they are; the newer ones only in their layout.
+void LogbookChecks::CheckCharacters(const QsoCells& cells, const Finding& at,
+                                    Findings& found) const {
   const std::size_t last = IsPropModeInPlace(cells) ? cells.size() - 1 : std::size_t{kName};
-  std::size_t unheld = 0;
-  std::vector<TextView> columns;
+  Finding unheld = at;
+  unheld.kind = FindingKind::kUnheld;
+  unheld.value = code_page_name_;
+  Finding nearest = unheld;
+  nearest.kind = FindingKind::kNearestLetters;
   for (std::size_t col = kCallsign; col <= last; ++col) {
-    const std::size_t count = encoder_.Unheld(cells[col]);
-    if (count == 0) continue;
-    unheld += count;
-    columns.push_back(kColumnTitles[col]);
+    const auto bit = std::uint32_t{1} << col;
+    const CodePageEncoder::Changes changes = encoder_.Changed(cells[col]);
+    if (changes.unheld > 0) {
+      unheld.count += changes.unheld;
+      unheld.columns |= bit;
+    }
+    if (changes.nearest > 0) {
+      nearest.count += changes.nearest;
+      nearest.columns |= bit;
+    }
   }
-  if (unheld == 0) return {};
-  Text text =
-      code_page_name_ + u" cannot hold " + Counted(unheld, u"character", u"characters") + u" of ";
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) text += i + 1 == columns.size() ? u" and " : u", ";
-    text += columns[i];
-  }
-  return text + u", written as '?'.";
+  if (unheld.count > 0) found.Add(unheld);
+  if (nearest.count > 0) found.Add(nearest);
 }
 
 }  // namespace tavrin

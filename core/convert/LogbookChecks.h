@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "convert/LocaleSettings.h"
+#include "read/Findings.h"
 #include "read/QsoSource.h"
 #include "text/CodePage.h"
 #include "text/CodePageEncoder.h"
@@ -10,27 +11,22 @@
 
 namespace tavrin {
 
-// A value that logbooks and confirmation services refuse, or may refuse, although its record
-// is written as it is.
-struct LogbookNote {
-  int row;
-  int line;   // the log line, 0 when unknown
-  Text text;  // such as "frequency 'abc' is not a number; logbooks may refuse it"
-};
-
-// Looks at the values of QSOs that convert for what a logbook refuses: a call that is empty, a
-// date before 1930 (the earliest ADIF allows), a QSO that ends before it starts, a frequency
-// that is no number, and characters the output's code page cannot hold, which are written as
-// "?".
+// Looks at the values of QSOs that convert for what a logbook refuses, although the record is
+// written as it is: a call that is empty, a date before 1930 (the earliest ADIF allows), a QSO
+// that ends before it starts, a frequency, receive frequency or power that is no ADIF number
+// (IsAdifNumber), a frequency not above zero, and characters the output's code page cannot
+// hold, which are written as "?"; and at the characters written as their nearest letters.
 class LogbookChecks {
  public:
   LogbookChecks(const LocaleSettings& locale, const CodePage& code_page);
 
-  // Adds a note to `notes` for each such value of the QSO, in that order.
-  void Check(const QsoCells& cells, int row, int line, std::vector<LogbookNote>& notes) const;
+  // Adds a finding to `found` for each such value of the QSO, in that order; `power` is the
+  // TX_PWR that the record writes.
+  void Check(const QsoCells& cells, TextView power, int row, int line, Findings& found) const;
 
  private:
-  Text UnheldNote(const QsoCells& cells) const;
+  void CheckNumber(LogColumn column, TextView value, const Finding& at, Findings& found) const;
+  void CheckCharacters(const QsoCells& cells, const Finding& at, Findings& found) const;
 
   const LocaleSettings& locale_;
   CodePageEncoder encoder_;

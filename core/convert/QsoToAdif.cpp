@@ -1,17 +1,27 @@
 #include "convert/QsoToAdif.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
+#include "convert/AdifNumber.h"
 #include "convert/FreqToBand.h"
 #include "convert/TimeToAdif.h"
 #include "read/LogLayout.h"
 #include "read/PropagationMode.h"
+#include "text/CaseFold.h"
+#include "text/CodeUnit.h"
 
 namespace tavrin {
 namespace {
 
 TextView ViewOf(const AdifDate& date) { return TextView(date.data(), date.size()); }
+
+// PROP_MODE "SAT", in any case, as ADIF's enumerations are.
+bool IsSatellite(TextView prop_mode) {
+  return prop_mode.size() == 3 && FoldAscii(prop_mode[0]) == u's' &&
+         FoldAscii(prop_mode[1]) == u'a' && FoldAscii(prop_mode[2]) == u't';
+}
 
 }  // namespace
 
@@ -38,7 +48,7 @@ const std::vector<AdifField>& QsoToAdif::Fields(const QsoCells& cells) {
   Field("time_off", time_off_);
   Field("band", band_);
   Field("freq", cells[kFreq]);
-  FieldIfAny("tx_pwr", cells[kTxPwr]);
+  FieldIfAny("tx_pwr", power_);
   FieldIfAny("comment", cells[kComment]);
   FieldIfAny("name", cells[kName]);
   NewerFields(cells);
@@ -54,7 +64,17 @@ void QsoToAdif::Convert(const QsoCells& cells) {
   DateToAdif(cells[kDateOff], qso_date_off_);
   time_off_ = TimeToAdif(cells[kTimeOff], locale_);
   mode_ = ModeToAdif(cells[kMode]);
-  band_ = FreqToBand(cells[kFreq], locale_);
+  band_ = FreqToBand(cells[kFreq]);
+  power_ = cells[kTxPwr];
+  power_had_unit_ = false;
+  // A plain number, nearly every power, is looked at no further.
+  if (!power_.empty() && !IsAsciiDigit(power_.back())) {
+    if (std::optional<Text> watts = PowerInWatts(power_)) {
+      watts_ = std::move(*watts);
+      power_ = watts_;
+      power_had_unit_ = true;
+    }
+  }
 }
 
 // The fields that WSJT-X 2.3 (PROP_MODE) and 3.0 (satellite and receive frequency) add. A row
@@ -66,6 +86,9 @@ void QsoToAdif::NewerFields(const QsoCells& cells) {
   FieldIfAny("sat_name", cells[kSatellite]);
   FieldIfAny("sat_mode", cells[kSatMode]);
   FieldIfAny("freq_rx", cells[kFreqRx]);
+  // WSJT-X does not write the receiving band, which a logbook needs to tell a satellite QSO
+  // across bands (QO-100: 13cm up, 3cm down).
+  if (IsSatellite(cells[kPropMode])) FieldIfAny("band_rx", FreqToBand(cells[kFreqRx]));
 }
 
 }  // namespace tavrin

@@ -42,6 +42,11 @@ class QsoToAdif {
   // that a QSO with several bad values throws.
   const std::vector<AdifField>& Fields(const QsoCells& cells);
 
+  // The TX_PWR of the last record, and whether the QSO gave it with a unit: "10W" is written
+  // as its watts, "10", which is all ADIF takes.
+  TextView power() const noexcept { return power_; }
+  bool power_had_unit() const noexcept { return power_had_unit_; }
+
  private:
   void Convert(const QsoCells& cells);
   void Field(std::string_view tag, TextView value) { fields_.push_back({tag, value}); }
@@ -59,6 +64,9 @@ class QsoToAdif {
   Text time_off_;
   TextView band_;
   AdifMode mode_;
+  TextView power_;
+  Text watts_;
+  bool power_had_unit_ = false;
 };
 
 }  // namespace tavrin

@@ -34,19 +34,29 @@ void ReserveForFile(std::uint64_t file_bytes, QsoTable& table) {
 
 // The file is loaded into a table of its own, which takes the shown one's place only once the
 // whole file has loaded, so that a failed load changes nothing.
-void LoadLog(LogLineReader& reader, QsoTable& table) {
+void LoadLog(LogLineReader& reader, QsoTable& table, Findings& found) {
   QsoTable loaded;
   ReserveForFile(reader.FileSize(), loaded);
-  LogQsos qsos(reader);
-  const std::vector<TextView>* fields = nullptr;
+  LogQsos qsos(reader, &found);
+  const std::vector<TextView>* columns = nullptr;
   int line = 0;
-  while (qsos.NextFields(fields, line)) loaded.AddRow(*fields, line);
+  while (qsos.NextColumns(columns, line)) {
+    loaded.AddRow(*columns, line);
+    if (const Finding* more = qsos.MoreFields()) found.Add(*more);
+  }
+  found.qsos = loaded.RowCount();
   table = std::move(loaded);
 }
 
-void LoadLog(const std::filesystem::path& file, QsoTable& table, const CodePage& code_page) {
+Findings LoadLog(LogLineReader& reader, QsoTable& table) {
+  Findings found;
+  LoadLog(reader, table, found);
+  return found;
+}
+
+Findings LoadLog(const std::filesystem::path& file, QsoTable& table, const CodePage& code_page) {
   LogLineReader reader(file, code_page);
-  LoadLog(reader, table);
+  return LoadLog(reader, table);
 }
 
 }  // namespace tavrin

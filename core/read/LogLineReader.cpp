@@ -278,6 +278,7 @@ bool LogLineReader::Next(TextView& line) {
       return false;
     }
     line = HandOut(window.next, end);
+    window.line_ended = end < text.size();
     if (end < text.size() && text[end] == u'\r') ++end;
     if (end < text.size() && text[end] == u'\n') ++end;
     window.next = end;

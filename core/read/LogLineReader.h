@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FileDescriptor.h"
+#include "read/Findings.h"
 #include "text/CodePage.h"
 #include "text/Text.h"
 
@@ -24,13 +25,6 @@ struct DamagedLine {
   std::size_t nuls = 0;    // bytes of NULs left out of the line (at most SIZE_MAX)
   bool undecoded = false;  // not valid in the encoding (see UndecodedReading)
   bool operator==(const DamagedLine&) const = default;
-};
-
-// How the lines that were not valid in a log's encoding were read.
-struct UndecodedReading {
-  std::string encoding;  // "UTF-8", or the code page of a log without a byte-order mark
-  std::string read_as;   // the code page that read such a UTF-8 line instead; empty where
-                         // replacement characters stand for the bytes that were not valid
 };
 
 // Reads a log a slice of bytes at a time and hands out its lines in order, decoded by a
@@ -77,6 +71,9 @@ class LogLineReader {
   // The view stays valid until the next call. Throws Error.
   bool Next(TextView& line);
 
+  // False when the line handed out last ended at the end of the log without a line end.
+  bool LineEnded() const { return window_.line_ended; }
+
   // The size in bytes of a regular file, else 0: how much room a reader of the whole log may
   // reserve.
   std::uint64_t FileSize() const { return source_.size; }
@@ -114,6 +111,7 @@ class LogLineReader {
     std::size_t scanned = 0;    // up to here, from `next`, no line break
     bool decoded_all = false;
     bool ended = false;
+    bool line_ended = true;  // the line handed out last ended with CR or LF
   };
   // What was damaged: in the line being scanned, and in the lines handed out.
   struct Damage {

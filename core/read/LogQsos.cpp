@@ -3,20 +3,50 @@
 #include <algorithm>
 
 #include "Error.h"
+#include "read/LogLayout.h"
 
 namespace tavrin {
 
-bool LogQsos::NextFields(const std::vector<TextView>*& fields, int& line) {
+// The damage of the line just read, which the reader notes as it hands the line out.
+void LogQsos::ReportDamage() {
+  const std::vector<DamagedLine>& damaged = reader_.DamagedLines();
+  for (; damage_reported_ < damaged.size(); ++damage_reported_) {
+    const DamagedLine& damage = damaged[damage_reported_];
+    if (damage.nuls > 0) {
+      Report({.kind = FindingKind::kNulBytes, .line = damage.line, .count = damage.nuls});
+    }
+    if (damage.undecoded) {
+      reading_ = reader_.HowUndecodedWereRead();
+      if (found_ != nullptr) found_->reading = reading_;
+      Report({.kind = FindingKind::kUndecoded, .line = damage.line, .reading = &reading_});
+    }
+  }
+}
+
+bool LogQsos::NextColumns(const std::vector<TextView>*& columns, int& line) {
   TextView text;
   while (reader_.Next(text)) {
     ++line_number_;
-    const std::vector<TextView>& split = splitter_.Split(text);
-    if (split.empty()) continue;
-    const ShiftSign sign = SignOfShift(split);
-    if (sign != ShiftSign::kNone) shifted_.push_back({line_number_, split.size(), sign});
-    fields = &split;
+    ReportDamage();
+    const std::vector<TextView>& fields = splitter_.Split(text);
+    if (fields.empty()) continue;
+    if (!reader_.LineEnded() && fields.size() < kClassicFields) {
+      Report({.kind = FindingKind::kCutShort, .line = line_number_});
+      continue;
+    }
+    columns = &to_columns_.Columns(text, fields);
     line = line_number_;
     ++qsos_;
+    more_fields_ = to_columns_.joined();
+    if (more_fields_) {
+      more_fields_found_ = {.kind = FindingKind::kMoreFields,
+                            .line = line,
+                            .row = qsos_,
+                            .count = fields.size(),
+                            .first_field = to_columns_.first_joined() + 1,
+                            .last_field = to_columns_.last_joined() + 1,
+                            .value = (*columns)[kComment]};
+    }
     return true;
   }
   if (qsos_ == 0) throw NoQsoLinesError(WhatTheLogHolds());
@@ -34,10 +64,10 @@ NoQsoLinesError::Holds LogQsos::WhatTheLogHolds() const {
 }
 
 bool LogQsos::Next(QsoCells& cells, int& line) {
-  const std::vector<TextView>* fields = nullptr;
-  if (!NextFields(fields, line)) return false;
-  const std::size_t count = std::min(cells.size(), fields->size());
-  std::copy_n(fields->begin(), count, cells.begin());
+  const std::vector<TextView>* columns = nullptr;
+  if (!NextColumns(columns, line)) return false;
+  const std::size_t count = std::min(cells.size(), columns->size());
+  std::copy_n(columns->begin(), count, cells.begin());
   std::fill(cells.begin() + static_cast<std::ptrdiff_t>(count), cells.end(), TextView());
   return true;
 }

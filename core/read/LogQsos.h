@@ -4,45 +4,52 @@
 #include <vector>
 
 #include "Error.h"
+#include "read/FieldsToColumns.h"
+#include "read/Findings.h"
 #include "read/LogLineReader.h"
 #include "read/LogLineSplitter.h"
 #include "read/QsoSource.h"
-#include "read/ShiftSign.h"
 #include "text/Text.h"
 
 namespace tavrin {
 
-// A QSO line that shows a ShiftSign. It is read as it is: which field held the comma cannot be
-// known from the line.
-struct ShiftedLine {
-  int line;  // 1-based
-  std::size_t fields;
-  ShiftSign sign;
-  bool operator==(const ShiftedLine&) const = default;
-};
-
-// The QSOs of a log as its lines are read: every line that gives a field is a QSO. A log
-// without one fails with "List index out of bounds (0)" once it has been read to its end.
+// The QSOs of a log as its lines are read: every line that gives a field is a QSO, its fields
+// in their columns (FieldsToColumns), but for a last line cut short: one without a line end
+// whose fields stop before NAME, as a log being written or a crash leaves it, is left out. A
+// log without a QSO fails with "List index out of bounds (0)" once it has been read to its
+// end. What the lines show (NUL bytes, bytes not valid, a line cut short) goes to the findings
+// as each line is read.
 class LogQsos : public QsoSource {
  public:
-  explicit LogQsos(LogLineReader& reader) : reader_(reader) {}
+  explicit LogQsos(LogLineReader& reader, Findings* found = nullptr)
+      : reader_(reader), found_(found) {}
 
-  // The fields of the next QSO and its 1-based line; false after the last. Throws Error.
-  bool NextFields(const std::vector<TextView>*& fields, int& line);
+  // The columns of the next QSO and its 1-based line; false after the last. Throws Error.
+  bool NextColumns(const std::vector<TextView>*& columns, int& line);
 
   bool Next(QsoCells& cells, int& line) override;
-
-  // The QSO lines read so far whose fields may have shifted, in the order of the log.
-  const std::vector<ShiftedLine>& ShiftedLines() const { return shifted_; }
+  void ReportTo(Findings* found) override { found_ = found; }
+  const Finding* MoreFields() const override {
+    return more_fields_ ? &more_fields_found_ : nullptr;
+  }
 
  private:
   NoQsoLinesError::Holds WhatTheLogHolds() const;
+  void Report(const Finding& finding) {
+    if (found_ != nullptr) found_->Add(finding);
+  }
+  void ReportDamage();
 
   LogLineReader& reader_;
+  Findings* found_;
   LogLineSplitter splitter_;
+  FieldsToColumns to_columns_;
   int line_number_ = 0;
   int qsos_ = 0;
-  std::vector<ShiftedLine> shifted_;
+  std::size_t damage_reported_ = 0;
+  UndecodedReading reading_;
+  bool more_fields_ = false;
+  Finding more_fields_found_{FindingKind::kMoreFields};
 };
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "read/Findings.h"
 #include "read/LogLayout.h"
 #include "text/Text.h"
 
@@ -21,6 +22,14 @@ class QsoSource {
   // unknown) and returns true, or returns false after the last. The cells stay valid until
   // the next call. Throws Error.
   virtual bool Next(QsoCells& cells, int& line) = 0;
+
+  // Where a source that reads a log reports what its lines show as it reads them; nullptr:
+  // nowhere.
+  virtual void ReportTo(Findings* /*found*/) {}
+
+  // The finding of the QSO handed out last where its line had more fields than its layout,
+  // else nullptr.
+  virtual const Finding* MoreFields() const { return nullptr; }
 };
 
 }  // namespace tavrin

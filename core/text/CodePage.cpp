@@ -80,6 +80,35 @@ CodePage CodePage::System() {
 
 Converter CodePage::OpenConverter() const { return OpenNamedConverter(name_); }
 
+bool CodePage::WritesAdifTags() const {
+  if (utf8_) return true;
+  const Converter converter = OpenConverter();
+  switch (ucnv_getType(converter.get())) {
+    case UCNV_UTF7:
+    case UCNV_IMAP_MAILBOX:
+    case UCNV_BOCU1:
+    case UCNV_SCSU:
+    case UCNV_ISO_2022:
+    case UCNV_HZ:
+    case UCNV_ISCII:
+      return false;  // a shift between characters can change what ASCII bytes mean
+    default:
+      break;
+  }
+  // Every character a tag, its length or a line end has, and the blank after a value.
+  constexpr std::u16string_view kTags =
+      u"<>:_ \r\n0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::string bytes(kTags.size() * 4, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t written =
+      ucnv_fromUChars(converter.get(), bytes.data(), static_cast<int32_t>(bytes.size()),
+                      kTags.data(), static_cast<int32_t>(kTags.size()), &status);
+  if (U_FAILURE(status) || static_cast<std::size_t>(written) != kTags.size()) return false;
+  return std::equal(kTags.begin(), kTags.end(), bytes.begin(), [](char16_t unit, char byte) {
+    return unit == static_cast<unsigned char>(byte);
+  });
+}
+
 Text CodePage::Decode(std::string_view bytes) const {
   if (bytes.empty()) return {};
   TextDecoder decoder(utf8_ ? TextDecoder::Kind::kUtf8 : TextDecoder::Kind::kCodePage, *this);

@@ -42,6 +42,11 @@ class CodePage {
   // every line then read in this code page, unless System() gave this UTF-8 code page.
   const std::string& legacy() const noexcept { return legacy_; }
 
+  // True when ADIF's tags written in this code page read as ASCII, so that an ADIF reader finds
+  // them: their bytes are ASCII's and no state is kept between them. Not so in UTF-16 and
+  // UTF-32, the EBCDIC code pages, UTF-7, BOCU-1, SCSU, ISO-2022 and HZ.
+  bool WritesAdifTags() const;
+
   // A fresh ICU converter of this code page: the only place one is opened. Throws Error
   // "Unknown code page ..." when ICU knows no such converter.
   Converter OpenConverter() const;

@@ -261,16 +261,17 @@ std::size_t CodePageEncoder::WrittenUnits(TextView text) const {
   return units;
 }
 
-std::size_t CodePageEncoder::UnheldOfAny(TextView text) const {
-  std::size_t unheld = 0;
+CodePageEncoder::Changes CodePageEncoder::ChangedOfAny(TextView text) const {
+  Changes changes;
   if (impl_->utf8) {
     std::size_t i = 0;
-    while (i < text.size()) unheld += IsSurrogate(NextCodePoint(text, i)) ? 1 : 0;
-    return unheld;
+    while (i < text.size()) changes.unheld += IsSurrogate(NextCodePoint(text, i)) ? 1 : 0;
+    return changes;
   }
-  impl_->ForEachMissing(
-      text, [&](std::size_t, const Text& written) { unheld += written == u"?" ? 1 : 0; });
-  return unheld;
+  impl_->ForEachMissing(text, [&](std::size_t, const Text& written) {
+    ++(written == u"?" ? changes.unheld : changes.nearest);
+  });
+  return changes;
 }
 
 void CodePageEncoder::Append(TextView text, std::string& out) {

@@ -65,18 +65,26 @@ class CodePageEncoder {
   // UTF-8, where only an unpaired surrogate changes and becomes one "?", its own size.
   std::size_t WrittenUnits(TextView text) const;
 
-  // The characters of `text` that are written as "?" because the code page cannot hold them;
-  // a "?" of the text itself is not counted. Nearly every value is plain (ASCII, or in UTF-8
-  // free of surrogates), which is looked at here.
-  std::size_t Unheld(TextView text) const {
+  // The characters of `text` the code page cannot hold: those written as "?" (a "?" of the
+  // text itself is not counted) and those written as their nearest letters (ő as o). Nearly
+  // every value is plain (ASCII, or in UTF-8 free of surrogates), which is looked at here.
+  struct Changes {
+    std::size_t unheld = 0;
+    std::size_t nearest = 0;
+    bool operator==(const Changes&) const = default;
+  };
+  Changes Changed(TextView text) const {
     for (const char16_t unit : text) {
-      if (unit >= plain_below_) return UnheldOfAny(text);
+      if (unit >= plain_below_) return ChangedOfAny(text);
     }
-    return 0;
+    return {};
   }
 
+  // The characters of `text` that are written as "?".
+  std::size_t Unheld(TextView text) const { return Changed(text).unheld; }
+
  private:
-  std::size_t UnheldOfAny(TextView text) const;
+  Changes ChangedOfAny(TextView text) const;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -15,9 +15,6 @@ constexpr std::size_t kBufferBytes = std::size_t{1} << 18;
 // the buffer never needs more room than a chunk's bytes.
 constexpr std::size_t kChunkUnits = 8192;
 
-// ICU-encoded lines are collected up to this many code units before they are encoded.
-constexpr std::size_t kPieceUnits = std::size_t{1} << 16;
-
 }  // namespace
 
 EncodingSink::EncodingSink(const CodePage& code_page, ByteSink& sink)
@@ -26,13 +23,16 @@ EncodingSink::EncodingSink(const CodePage& code_page, ByteSink& sink)
       per_unit_(encoder_.DirectBytesPerUnit()),
       direct_(per_unit_ != 0),
       buffer_(kBufferBytes, '\0'),
-      sink_(sink) {
-  if (!direct_) piece_.reserve(kPieceUnits + 1024);
-}
+      sink_(sink) {}
 
 void EncodingSink::TaggedFieldInParts(std::string_view tag, TextView value) {
+  if (!direct_) {
+    encoded_.clear();
+    encoder_.Append(value, encoded_);
+  }
   char digits[kMostLengthDigits];
-  const std::size_t units = utf8_ ? value.size() : encoder_.WrittenUnits(value);
+  const std::size_t units =
+      !direct_ ? encoded_.size() : (utf8_ ? value.size() : encoder_.WrittenUnits(value));
   const char* first = WriteDigitsBefore(digits + kMostLengthDigits, units);
   Ascii("<");
   Ascii(tag);
@@ -44,7 +44,7 @@ void EncodingSink::TaggedFieldInParts(std::string_view tag, TextView value) {
 
 void EncodingSink::PutTextInChunks(TextView text) {
   if (!direct_) {
-    piece_.append(text);
+    Bytes(encoded_);
     return;
   }
   while (!text.empty()) {
@@ -58,33 +58,11 @@ void EncodingSink::PutTextInChunks(TextView text) {
 }
 
 void EncodingSink::Bytes(std::string_view bytes) {
-  if (!direct_) EncodePiece();
   while (!bytes.empty()) {
     const std::size_t size = std::min(bytes.size(), buffer_.size());
     std::memcpy(Room(size), bytes.data(), size);
     used_ += size;
     bytes.remove_prefix(size);
-  }
-}
-
-void EncodingSink::EndLine() {
-  Ascii("\r\n");
-  // A stateful code page starts each piece afresh, so pieces end only where lines end.
-  if (!direct_ && piece_.size() >= kPieceUnits) EncodePiece();
-}
-
-void EncodingSink::EncodePiece() {
-  if (piece_.empty()) return;
-  std::string bytes;
-  encoder_.Append(piece_, bytes);
-  piece_.clear();
-  Flush();
-  if (!failure_) {
-    try {
-      sink_.Write(bytes);
-    } catch (const Error&) {
-      failure_ = std::current_exception();
-    }
   }
 }
 
@@ -102,7 +80,6 @@ void EncodingSink::Flush(std::size_t room) {
 }
 
 void EncodingSink::Finish() {
-  if (!direct_) EncodePiece();
   Flush();
   if (failure_) std::rethrow_exception(failure_);
 }

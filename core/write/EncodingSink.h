@@ -17,7 +17,8 @@ namespace tavrin {
 
 // Encodes text in a code page as it is written and hands the bytes on to a ByteSink through
 // a buffer of bounded size. UTF-8 and the single-byte code pages are encoded straight into the
-// buffer; other code pages a line at a time through ICU.
+// buffer; the multi-byte ones a value at a time through ICU. The code page writes ADIF's tags
+// as ASCII (CodePage::WritesAdifTags), so ASCII text is its own bytes in every one.
 //
 // A failure of the sink does not stop the writing: it is kept, the bytes after it are dropped,
 // and Finish throws it. A caller can so find out whether its input was sound before it reports
@@ -28,24 +29,22 @@ class EncodingSink {
 
   // ASCII text: header lines, the end of a record.
   void Ascii(std::string_view ascii) {
-    if (direct_) {
-      std::memcpy(Room(ascii.size()), ascii.data(), ascii.size());
-      used_ += ascii.size();
-    } else {
-      piece_.append(ascii.begin(), ascii.end());
-    }
+    std::memcpy(Room(ascii.size()), ascii.data(), ascii.size());
+    used_ += ascii.size();
   }
 
-  // A tagged field, "<tag:length>value", `tag` being ASCII. The length counts the UTF-16 code
-  // units of the value as it is written, so that it is true also where the code page writes a
-  // character it lacks as "?" or as several (in UTF-8, the value's own). Where the code page
-  // allows (UTF-8 and the single-byte code pages), a field of usual size is written straight
-  // into the buffer with one look at the room left.
+  // A tagged field, "<tag:length>value", `tag` being ASCII. In UTF-8 the length counts the
+  // value's UTF-16 code units, as WSJT-X counts them; in every other code page the bytes
+  // written, as a reader of that code page counts them, so that it is true also where the code
+  // page writes a character it lacks as "?" or as several. Where the code page allows (UTF-8
+  // and the single-byte code pages), a field of usual size is written straight into the buffer
+  // with one look at the room left.
   void TaggedField(std::string_view tag, TextView value) {
     if (!direct_ || value.size() > kStraightUnits) {
       TaggedFieldInParts(tag, value);
       return;
     }
+    // A single-byte code page writes a byte for each unit it writes.
     const std::size_t units = utf8_ ? value.size() : encoder_.WrittenUnits(value);
     char* end = Room(tag.size() + kMostLengthDigits + 3 + value.size() * per_unit_);
     *end++ = '<';
@@ -59,9 +58,8 @@ class EncodingSink {
   // Bytes as they are, such as a byte-order mark.
   void Bytes(std::string_view bytes);
 
-  // Ends a line with CR LF, as WSJT-X ends the lines of its ADIF file. Only here may a code
-  // page encoded through ICU start a new piece.
-  void EndLine();
+  // Ends a line with CR LF, as WSJT-X ends the lines of its ADIF file.
+  void EndLine() { Ascii("\r\n"); }
 
   // Hands on what the buffer holds. Throws the first Error of the sink.
   void Finish();
@@ -74,7 +72,6 @@ class EncodingSink {
   void TaggedFieldInParts(std::string_view tag, TextView value);
   void PutTextInChunks(TextView text);
   void Flush(std::size_t room = 0);
-  void EncodePiece();
 
   char* Room(std::size_t bytes) {
     if (buffer_.size() - used_ < bytes) Flush(bytes);
@@ -124,7 +121,7 @@ class EncodingSink {
   bool direct_;
   std::string buffer_;
   std::size_t used_ = 0;
-  tavrin::Text piece_;  // code pages encoded through ICU: the text of the lines not yet encoded
+  std::string encoded_;  // multi-byte code pages: a value's bytes
   ByteSink& sink_;
   std::exception_ptr failure_;
 };

@@ -39,6 +39,31 @@ AdiRecord Comparable(const AdiRecord& record) {
   return comparable;
 }
 
+// True where two records differ in TX_PWR alone, WSJT-X's holding the power as typed with a
+// unit ("75W") and ours the watts ADIF takes ("75").
+bool DifferInThePowerInWattsAlone(AdiRecord ours, AdiRecord theirs) {
+  if (!ours.contains("tx_pwr") || !theirs.contains("tx_pwr")) return false;
+  const Text typed = theirs.at("tx_pwr");
+  if (typed != ours.at("tx_pwr") + u"W") return false;
+  ours.erase("tx_pwr");
+  theirs.erase("tx_pwr");
+  return ours == theirs;
+}
+
+// What converting a log of the corpus says, beyond the summary: only stevenmburns_wsjtx-logs_1
+// holds powers with a unit ("75W") and powers that are no number ("100% EFLW", the rig and
+// antenna typed where WSJT-X asks for the power).
+std::string NotesOfCorpusLog(const std::string& stem, const fs::path& log) {
+  if (stem != "stevenmburns_wsjtx-logs_1") return "";
+  return "tavrin-convert: " + log.string() +
+         ": 15 QSOs give the power with a unit (lines 1, 2, 3, 4, 5 and 10 more); written in "
+         "watts, as ADIF wants.\n"
+         "tavrin-convert: " +
+         log.string() +
+         ": 555 QSOs hold values that logbooks may refuse (lines 16, 17, 18, 19, 20 and 550 "
+         "more); --check names them.\n";
+}
+
 std::vector<AdiRecord> ReadAdiFile(const fs::path& file) {
   std::string bytes = test::ReadBytes(file);
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
@@ -58,17 +83,23 @@ TEST(ConvertCorpus, MatchesTheAdifWsjtxWroteForTheSameLog) {
     if (!fs::exists(log)) continue;
     const test::ProcessResult result = test::RunConverter(log, out);
     ASSERT_EQ(result.exit_code, 0) << stem << ": " << result.err;
-    EXPECT_EQ(result.err, "") << stem;
+    EXPECT_EQ(result.err, NotesOfCorpusLog(stem, log)) << stem;
     const std::vector<AdiRecord> ours = ReadAdiFile(out);
     const std::vector<AdiRecord> theirs = ReadAdiFile(corpus / (std::string(stem) + ".adi"));
     ASSERT_EQ(ours.size(), theirs.size()) << stem;
     int differing = 0;
+    int in_watts = 0;
     for (std::size_t i = 0; i < ours.size(); ++i) {
-      if (Comparable(ours[i]) != Comparable(theirs[i]) && ++differing <= 3) {
+      const AdiRecord mine = Comparable(ours[i]);
+      const AdiRecord wsjtx = Comparable(theirs[i]);
+      if (DifferInThePowerInWattsAlone(mine, wsjtx)) {
+        ++in_watts;
+      } else if (mine != wsjtx && ++differing <= 3) {
         ADD_FAILURE() << stem << " record " << i + 1;
       }
     }
     EXPECT_EQ(differing, 0) << stem;
+    EXPECT_EQ(in_watts, std::string(stem) == "stevenmburns_wsjtx-logs_1" ? 15 : 0) << stem;
   }
 }
 
@@ -100,9 +131,9 @@ TEST(ConvertCorpus, SatelliteQsosCarryTheFieldsWsjtxWrote) {
   EXPECT_GT(checked, 1000);
 }
 
-// Real logs hold their fields where WSJT-X put them, so none gets a note about shifted fields:
+// Real logs hold their fields where WSJT-X put them, so none gets a note about more fields:
 // not with --check, which lists every such line, nor when converting.
-TEST(ConvertCorpus, NoRealLineLooksShiftedByAComma) {
+TEST(ConvertCorpus, NoRealLineHasMoreFieldsThanItsLayout) {
   const fs::path corpus = TAVRIN_CORPUS_DIR;
   if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   const test::TempDir dir;
@@ -113,11 +144,12 @@ TEST(ConvertCorpus, NoRealLineLooksShiftedByAComma) {
     const std::string name = entry.path().filename().string();
     const test::ProcessResult check = test::RunProcess(
         {TAVRIN_CONVERT_PATH, "--check", "--codepage", "utf-8", entry.path().string()});
-    EXPECT_EQ(check.out.find("shifted"), std::string::npos) << name << ": " << check.out;
-    EXPECT_EQ(check.err.find("shifted"), std::string::npos) << name << ": " << check.err;
+    EXPECT_EQ(check.out.find("more fields"), std::string::npos) << name << ": " << check.out;
+    EXPECT_EQ(check.err.find("more fields"), std::string::npos) << name << ": " << check.err;
     const test::ProcessResult converted = test::RunConverter(entry.path(), dir / "out.adi");
     if (converted.exit_code == 0) {
-      EXPECT_EQ(converted.err, "") << name;
+      EXPECT_EQ(converted.err, NotesOfCorpusLog(entry.path().stem().string(), entry.path()))
+          << name;
     }
     // The one log that is no QSO log fails; --check says why, line by line, and sums up.
     if (check.exit_code != 0) {

@@ -29,7 +29,7 @@ using test::ProcessResult;
 
 const std::string kLog =
     test::SampleLog(1) +
-    "2023-04-07,19:04:00,2023-04-07,19:05:00,VA3BXG,FN04,28.076249,FT4,-05,-11,50W,"
+    "2023-04-07,19:04:00,2023-04-07,19:05:00,VA3BXG,FN04,28.076249,FT4,-05,-11,50,"
     "FT8  Sent: -05  Rcvd: -11,Anna Lee,\r\n"
     "2025-03-25,13:57:15,2025-03-25,13:58:11,3B9DJ,MH10,2400.042227,FT8,-04,+01,,,,SAT,"
     "QO-100,,\r\n";
@@ -144,19 +144,20 @@ TEST_F(TavrinConvert, TheStationGoesOnEveryRecord) {
   EXPECT_EQ(records, 3u);
 }
 
-// A comma typed into a comment, name or power gives a line more fields; such a line converts
-// as it reads, and the command says once which lines look so.
-TEST_F(TavrinConvert, SaysOnceWhichLinesACommaMayHaveShifted) {
+// A comma typed into a comment, name or power gives a line more fields; such a line loses no
+// text, and the command says once which lines have them, and --check where their text went.
+TEST_F(TavrinConvert, SaysOnceWhichLinesHaveMoreFields) {
   const std::string qso =
       "2023-04-07,19:04:00,2023-04-07,19:05:00,VA3BXG,FN04,28.076249,FT8,-05,-11";
-  const std::string log = qso + ",50W,TNX QSO, 73,Anna Lee,\n" +  // 14 fields, comma in comment
-                          "\n" + qso + ",5,tnx,Smith, John\n" +   // 13 fields, comma in name
+  const std::string log = qso + ",50,TNX QSO, 73,Anna Lee,\n" +  // 14 fields, comma in comment
+                          "\n" + qso + ",5,tnx,Smith, John\n" +  // 13 fields, comma in name
                           "2025-03-25,13:57:15,2025-03-25,13:58:11,3B9DJ,MH10,2400.042227,FT8,-04,"
                           "+01,,,,SAT,QO-100,,\n";  // a right satellite line
   test::WriteBytes(root_ / "comma.log", log);
-  const std::string note =
-      "tavrin-convert: ../comma.log: 2 QSOs have more fields than WSJT-X writes (lines 1, 3); a "
-      "comma inside a comment, name or power may have shifted them.\n";
+  const std::string more =
+      "have more fields than WSJT-X writes (lines 1, 3); a comma typed in a comment, name or "
+      "power adds one, so COMMENT holds every field between TX_PWR and NAME, commas included.\n";
+  const std::string note = "tavrin-convert: ../comma.log: 2 QSOs " + more;
 
   const ProcessResult file = Run({"-o", "../out.adi", "../comma.log"});
   EXPECT_EQ(file.exit_code, 0);
@@ -167,19 +168,18 @@ TEST_F(TavrinConvert, SaysOnceWhichLinesACommaMayHaveShifted) {
 
   const ProcessResult piped = Run({"-o", "-", "-"}, {}, log);
   EXPECT_EQ(piped.exit_code, 0);
-  EXPECT_EQ(piped.err,
-            "tavrin-convert: (standard input): 2 QSOs have more fields than WSJT-X writes (lines "
-            "1, 3); a comma inside a comment, name or power may have shifted them.\n"
-            "wrote 3 QSOs to (standard output)\n");
+  EXPECT_EQ(piped.err, "tavrin-convert: (standard input): 2 QSOs " + more +
+                           "wrote 3 QSOs to (standard output)\n");
 
   const ProcessResult check = Run({"--check", "../comma.log"});
   EXPECT_EQ(check.exit_code, 0);
-  EXPECT_EQ(check.out, "checked 3 QSOs, all convert; 2 may have shifted fields\n");
-  EXPECT_EQ(check.err,
-            "tavrin-convert: ../comma.log:1: 15 fields, more than WSJT-X writes; a comma inside a "
-            "comment, name or power may have shifted them.\n"
-            "tavrin-convert: ../comma.log:3: the PROP_MODE field holds no propagation mode; a "
-            "comma inside a comment, name or power may have shifted the fields.\n");
+  EXPECT_EQ(check.out, "checked 3 QSOs, all convert; 2 have more fields than WSJT-X writes\n");
+  const std::string listed =
+      "tavrin-convert: ../comma.log:1: 15 fields, more than WSJT-X writes; COMMENT holds fields "
+      "12 to 13, commas included: 'TNX QSO, 73'.\n"
+      "tavrin-convert: ../comma.log:3: 14 fields, more than WSJT-X writes; COMMENT holds fields "
+      "12 to 13, commas included: 'tnx,Smith'.\n";
+  EXPECT_EQ(check.err, listed);
 
   // Beside a failure, in the order of the log; a line that fails is listed for its failure.
   test::WriteBytes(root_ / "comma.log",
@@ -188,14 +188,12 @@ TEST_F(TavrinConvert, SaysOnceWhichLinesACommaMayHaveShifted) {
   EXPECT_EQ(failing.exit_code, 1);
   EXPECT_EQ(failing.out, "");
   EXPECT_EQ(failing.err,
-            "tavrin-convert: ../comma.log:1: 15 fields, more than WSJT-X writes; a comma inside a "
-            "comment, name or power may have shifted them.\n"
-            "tavrin-convert: ../comma.log:3: the PROP_MODE field holds no propagation mode; a "
-            "comma inside a comment, name or power may have shifted the fields.\n"
-            "tavrin-convert: ../comma.log:5: '25:00' is not a valid time.\n"
-            "tavrin-convert: ../comma.log:6: 18 fields, more than WSJT-X writes; a comma inside a "
-            "comment, name or power may have shifted them.\n"
-            "tavrin-convert: 1 of 5 QSOs fails to convert; 3 more may have shifted fields.\n");
+            listed +
+                "tavrin-convert: ../comma.log:5: '25:00' is not a valid time.\n"
+                "tavrin-convert: ../comma.log:6: 18 fields, more than WSJT-X writes; COMMENT "
+                "holds fields 12 to 13, commas included: ''.\n"
+                "tavrin-convert: 1 of 5 QSOs fails to convert; 3 more have more fields than "
+                "WSJT-X writes.\n");
 }
 
 TEST_F(TavrinConvert, TheNoteNamesTheFirstFiveLines) {
@@ -206,14 +204,17 @@ TEST_F(TavrinConvert, TheNoteNamesTheFirstFiveLines) {
   test::WriteBytes(root_ / "commas.log", log);
   const ProcessResult result = Run({"-o", "../out.adi", "../commas.log"});
   EXPECT_EQ(result.exit_code, 0);
+  const std::string why =
+      "; a comma typed in a comment, name or power adds one, so COMMENT holds every field "
+      "between TX_PWR and NAME, commas included.\n";
   EXPECT_EQ(result.err,
             "tavrin-convert: ../commas.log: 7 QSOs have more fields than WSJT-X writes (lines 1, "
-            "3, 5, 7, 9 and 2 more); a comma inside a comment, name or power may have shifted "
-            "them.\n");
+            "3, 5, 7, 9 and 2 more)" +
+                why);
   test::WriteBytes(root_ / "comma.log", qso);
-  EXPECT_EQ(Run({"-o", "../out.adi", "../comma.log"}).err,
-            "tavrin-convert: ../comma.log: 1 QSO has more fields than WSJT-X writes (line 1); a "
-            "comma inside a comment, name or power may have shifted them.\n");
+  EXPECT_EQ(
+      Run({"-o", "../out.adi", "../comma.log"}).err,
+      "tavrin-convert: ../comma.log: 1 QSO has more fields than WSJT-X writes (line 1)" + why);
 }
 
 // --wsjtx-layout writes the same records, each as WSJT-X lays out its own file.
@@ -375,7 +376,8 @@ TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
       {{"--check", "../empty.log"},
        "tavrin-convert: ../empty.log: " + test::kNoQsoLines + " (the log has no lines).\n"},
       {{"../blank.log"},
-       "tavrin-convert: ../blank.log: " + test::kNoQsoLines + " (the log holds blank lines only).\n"},
+       "tavrin-convert: ../blank.log: " + test::kNoQsoLines +
+           " (the log holds blank lines only).\n"},
       {{"--check", "../empty-fields.log"}, "tavrin-convert: " + test::kNothingToConvert + ".\n"},
       {{"-o", "../no/out.adi", "../wsjtx.log"},
        "tavrin-convert: " +
@@ -504,6 +506,16 @@ TEST_F(TavrinConvert, WrongUsageExitsWithTwoAndWritesNothing) {
       {{"../wsjtx.log", "other.log"}, "tavrin-convert: more than one log given: 'other.log'."},
       {{"--codepage", "no-such-page", "../wsjtx.log"},
        "tavrin-convert: Unknown code page no-such-page."},
+      // No ADIF reader would find the tags in these.
+      {{"--codepage", "utf-16", "../wsjtx.log"},
+       "tavrin-convert: code page utf-16 cannot write ADIF: its bytes for ADIF's tags are not "
+       "ASCII's, so no reader would find them."},
+      {{"--check", "--codepage=ibm-037", "../wsjtx.log"},
+       "tavrin-convert: code page ibm-037 cannot write ADIF: its bytes for ADIF's tags are not "
+       "ASCII's, so no reader would find them."},
+      {{"--codepage", "UTF-7", "-o", "-", "../wsjtx.log"},
+       "tavrin-convert: code page UTF-7 cannot write ADIF: its bytes for ADIF's tags are not "
+       "ASCII's, so no reader would find them."},
       {{"--station-callsign", "DF7CB 1", "../wsjtx.log"},
        "tavrin-convert: option '--station-callsign' takes a call sign of letters, digits and "
        "'/', not 'DF7CB 1'."},

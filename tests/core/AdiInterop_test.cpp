@@ -90,8 +90,9 @@ const std::vector<KnownDifference> kKnownDifferences = {
      "N0SUW: the name Paul stands in the log's twelfth field, read as COMMENT"},
     {"lcgreenwald_pi-scripts_4.log", "name", 1, "the same QSO: no thirteenth field, so no NAME"},
     {"lcgreenwald_pi-scripts_4.log", "adi only", 1, "KG6WOX, a QSO that the log does not hold"},
-    {"stevenmburns_wsjtx-logs_1.log", "tx_pwr", 29,
-     "\"QDX Vertical \" ends in a blank, which the log reader drops from the field"},
+    {"stevenmburns_wsjtx-logs_1.log", "tx_pwr", 44,
+     "29 \"QDX Vertical \", which ends in a blank that the log reader drops from the field; "
+     "15 powers with a unit, such as \"75W\", which ADIF's TX_PWR takes only as watts, 75"},
     {"stevenmburns_wsjtx-logs_1.log", "gridsquare", 1,
      "JA3BOA: the grid field is a single blank, which the log reader reads as empty"},
 };

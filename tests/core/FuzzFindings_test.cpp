@@ -1,19 +1,16 @@
 // Inputs that the fuzz targets found to break the core, kept so that the faults stay mended.
 #include <gtest/gtest.h>
 
-#include "convert/FreqToBand.h"
-#include "convert/LocaleSettings.h"
+#include "convert/NumberText.h"
 
 namespace tavrin {
 namespace {
 
-TEST(FuzzFindings, ANulDecimalSeparatorDoesNotReadPastTheEndOfAFrequency) {
-  LocaleSettings locale;
-  locale.decimal_separator = u'\0';
-  EXPECT_EQ(FreqToBand(u"14", locale), u"20m");
-  EXPECT_EQ(FreqToBand(u"", locale), u"");
-  EXPECT_EQ(FreqToBand(u"  ", locale), u"");
-  EXPECT_EQ(FreqToBand(u"+", locale), u"");
+TEST(FuzzFindings, ANulDecimalSeparatorDoesNotReadPastTheEndOfANumber) {
+  EXPECT_EQ(ParseNumberText(u"14", u'\0'), 14.0);
+  EXPECT_EQ(ParseNumberText(u"", u'\0'), std::nullopt);
+  EXPECT_EQ(ParseNumberText(u"  ", u'\0'), std::nullopt);
+  EXPECT_EQ(ParseNumberText(u"+", u'\0'), std::nullopt);
 }
 
 }  // namespace

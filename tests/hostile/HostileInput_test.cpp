@@ -167,9 +167,11 @@ const HostileCase kHostileCases[] = {
        return std::string(kPrefix) + "tnx,Anna" + std::string(1000000, ',') + "\n";
      },
      "utf-8", 1,
+     // More fields than any layout, empty at the end as after a satellite's NAME: no text is
+     // lost, so COMMENT holds all before those four, commas included, and NAME is empty.
      [](const test::AdiRecord& last) {
-       EXPECT_TRUE(last.at("comment") == u"tnx");
-       EXPECT_TRUE(last.at("name") == u"Anna");
+       EXPECT_TRUE(last.at("comment") == u"tnx,Anna" + Text(1000000 - 5, u','));
+       EXPECT_EQ(last.count("name"), 0u);
        EXPECT_EQ(last.count("prop_mode"), 0u);
      },
      "", 0, false, nullptr, 200},
@@ -251,9 +253,10 @@ TEST_P(HostileFile, IsConvertedOrRefusedWithAClearMessage) {
     if (c.note == nullptr) {
       EXPECT_EQ(notes, "");
     } else {
+      // Said once, beside the other notes about the lines as read (a last line cut short).
       EXPECT_TRUE(notes.starts_with("tavrin-convert: " + log.string() + ": ") &&
-                  notes.find(c.note) != std::string::npos && notes.ends_with(".\n") &&
-                  std::count(notes.begin(), notes.end(), '\n') == 1)
+                  notes.find(c.note) != std::string::npos &&
+                  notes.find(c.note) == notes.rfind(c.note) && notes.ends_with(".\n"))
           << notes;
     }
     EXPECT_FALSE(fs::exists(dir / "wsjtx_log.adi"));

@@ -49,7 +49,7 @@ expect "windows-1250 windows-1251 windows-1252 windows-1253 windows-1254 windows
 windows-1256 windows-1257 windows-1258" --codepage windows-125
 expect "koi8-r koi8-u" --codepage = koi
 expect "--codepage=koi8-r --codepage=koi8-u" --codepage=koi
-expect "utf-16be utf-16le utf-8" --codepage UTF
+expect "utf-8" --codepage UTF
 expect "" --station-callsign ""
 expect "" --my-gridsquare J
 

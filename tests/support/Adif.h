@@ -34,7 +34,11 @@ inline std::string AdifOf(const QsoTable& table, const CodePage& code_page = Cod
                           RecordLayout layout = RecordLayout::kCompact) {
   StringSink sink;
   TableQsos qsos(table);
-  ExportAdif(qsos, locale, code_page, sink, nullptr, station, layout);
+  ExportOptions options(code_page);
+  options.locale = locale;
+  options.station = station;
+  options.layout = layout;
+  ExportAdif(qsos, sink, options).ThrowFailure();
   return sink.bytes();
 }
 

@@ -95,11 +95,57 @@ class DamagedLogWindowTest : public QObject {
     QCOMPARE(form.Model().rowCount(), 2);
     QCOMPARE(form.Model().index(1, kCallsign).data().toString(), QStringLiteral("EA3QRP\uFFFD"));
     QCOMPARE(dialogs.messages.size(), std::size_t{1});
-    QCOMPARE(dialogs.messages[0].text,
-             QStringLiteral("wsjtx.log: 1 line holds NUL bytes (line 3), which were left out; a "
-                            "crash while the log was written leaves them.\n"
-                            "wsjtx.log: 1 line holds bytes that US-ASCII does not map (line 2); "
-                            "read as replacement characters."));
+    QCOMPARE(dialogs.messages[0].text.split(u'\n'),
+             QStringList({"wsjtx.log: 1 line holds bytes that US-ASCII does not map (line 2); "
+                          "read as replacement characters.",
+                          "wsjtx.log: 1 line holds NUL bytes (line 3), which were left out; a "
+                          "crash while the log was written leaves them.",
+                          "wsjtx.log: 1 QSO holds values that logbooks may refuse (line 2)"}));
+  }
+
+  // Every note the converter gives about a log, the window gives at Open, in one box, a kind a
+  // line with the first lines of each; Save adds no box of its own.
+  void OpenSaysInOneBoxWhatTheConverterSays() {
+    const std::string qso = "2026-11-28,17:02:15,2026-11-28,17:03:45,";
+    tavrin::test::WriteBytes(
+        ToPath(log_),
+        // A UTF-8 log, which holds what windows-1252 lacks.
+        "\xEF\xBB\xBF" + Qso("DL1XYZ") + std::string(16, '\0') + "\r\n" +       // line 2: NULs
+            qso + "EA3QRP,JN11,14.074,FT8,-12,-08,25,tnx, 73,Pep\r\n" +         // 3: a comma
+            qso + "K1ABC,FN42,14.074,FT8,-12,-08,10W,,\r\n" +                   // 4: watts
+            qso + "G4DEF,IO91,1e3,FT8,-12,-08,QRP,,\r\n" +                      // 5: refused
+            qso + "OK1AB,JO70,14.074,FT8,-12,-08,25,,Ji\xC5\x99\xC3\xAD\r\n" +  // 6: letters
+            qso + "SP1X");                                                      // 7: cut short
+    dialogs_->answers = {log_};
+    form_->Open();
+
+    QCOMPARE(form_->Model().rowCount(), 5);
+    QCOMPARE(form_->Model().index(1, 11).data().toString(), QStringLiteral("tnx, 73"));
+    QCOMPARE(dialogs_->messages.size(), std::size_t{1});
+    QCOMPARE(dialogs_->messages[0].text.split(u'\n'),
+             QStringList({
+                 "wsjtx.log: 1 line holds NUL bytes (line 2), which were left out; a crash while "
+                 "the log was written leaves them.",
+                 "wsjtx.log: line 7 is cut short and left out; a log being written or a crash "
+                 "leaves it.",
+                 "wsjtx.log: 1 QSO has more fields than WSJT-X writes (line 3); a comma typed in "
+                 "a comment, name or power adds one, so COMMENT holds every field between TX_PWR "
+                 "and NAME, commas included.",
+                 "wsjtx.log: 1 QSO gives the power with a unit (line 4); written in watts, as "
+                 "ADIF wants.",
+                 "wsjtx.log: 1 QSO holds values that logbooks may refuse (line 5)",
+                 "wsjtx.log: 1 QSO holds characters the code page lacks, written as their "
+                 "nearest letters (line 6)",
+             }));
+
+    const QString output = temp_->filePath(QStringLiteral("wsjtx_log.adi"));
+    dialogs_->answers = {output};
+    form_->Save();
+    QCOMPARE(dialogs_->messages.size(), std::size_t{1});
+    const std::string adif = tavrin::test::ReadBytes(ToPath(output));
+    QVERIFY(adif.find("<comment:7>tnx, 73<name:3>Pep") != std::string::npos);
+    QVERIFY(adif.find("<tx_pwr:2>10<eor>") != std::string::npos);
+    QVERIFY(adif.find("<name:4>Jir\xED<eor>") != std::string::npos);
   }
 
   // Whatever a file is, opening it ends at once with a box that says why, the log's NUL note

@@ -454,32 +454,30 @@ class MainWindowTest : public QObject {
   }
 
   // Save converts with the window's own settings, given when it is made, until the system
-  // announces a change; from then on with those the environment names. A decimal separator no
-  // locale has tells them apart: the band of "14#074" is known with it and empty without.
+  // announces a change; from then on with those the environment names. A time separator no
+  // locale has tells them apart: "17#02#15" is a time with it and none without.
   void SaveConvertsWithTheSettingsOfTheLastLocaleChange() {
     const tavrin::test::ScopedEnvironment environment({{"LC_ALL", "C"}});
     LocaleSettings given = LocaleSettings::FromEnvironment();
-    given.decimal_separator = u'#';
+    given.time_separator = u'#';
     FakeUserDialogs dialogs;
     MainWindow window(dialogs, CodePage("utf-8"), given);
     QCOMPARE(window.Locale(), given);
     const QString log = temp_->filePath(QStringLiteral("wsjtx.log"));
     tavrin::test::WriteBytes(
-        ToPath(log), "2026-11-28,17:02:15,2026-11-28,17:03:45,DL1XYZ,JO62,14#074,FT8,,,,,\n");
+        ToPath(log), "2026-11-28,17#02#15,2026-11-28,17#03#45,DL1XYZ,JO62,14.074,FT8,,,,,\n");
     const QString output = temp_->filePath(QStringLiteral("out.adi"));
-    dialogs.answers = {log, output, output};
+    dialogs.answers = {log, output};
     window.Open();
-    const auto saved = [&] {
-      QFile::remove(output);
-      window.Save();
-      return QByteArray::fromStdString(tavrin::test::ReadBytes(ToPath(output)));
-    };
-    QVERIFY(saved().contains("<band:3>20m<freq:6>14#074"));
+    window.Save();
+    QVERIFY(QByteArray::fromStdString(tavrin::test::ReadBytes(ToPath(output)))
+                .contains("<time_on:6>170215"));
 
     QEvent localeChange(QEvent::LocaleChange);
     QCoreApplication::sendEvent(&window, &localeChange);
     QCOMPARE(window.Locale(), LocaleSettings::FromEnvironment());
-    QVERIFY(saved().contains("<band:0><freq:6>14#074"));
+    QCOMPARE(tavrin::test::MessageOf([&] { window.Save(); }),
+             std::string("'17#02#15' is not a valid time"));
     QVERIFY(dialogs.messages.empty());
   }
 

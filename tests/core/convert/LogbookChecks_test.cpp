@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "read/FindingWords.h"
 #include "support/Adif.h"
 
 namespace tavrin {
@@ -29,16 +30,16 @@ struct ChecksCase {
   const char* code_page = "utf-8";
 };
 
+// The notes of a QSO, in the words --check gives them; the record writes TX_PWR as it is.
 std::vector<Text> NotesOf(const ChecksCase& c, const LocaleSettings& locale) {
   const LogbookChecks checks(locale, CodePage(c.code_page));
-  std::vector<LogbookNote> notes;
-  checks.Check(c.cells, 3, 7, notes);
   std::vector<Text> texts;
-  for (const LogbookNote& note : notes) {
-    EXPECT_EQ(note.row, 3);
-    EXPECT_EQ(note.line, 7);
-    texts.push_back(note.text);
-  }
+  Findings found([&](const Finding& finding) {
+    EXPECT_EQ(finding.row, 3);
+    EXPECT_EQ(finding.line, 7);
+    texts.push_back(LineNote(finding));
+  });
+  checks.Check(c.cells, c.cells[kTxPwr], 3, 7, found);
   return texts;
 }
 
@@ -94,19 +95,69 @@ TEST(LogbookChecks, FrequenciesThatAreNoNumber) {
       {"two full stops",
        Qso({{6, u"14.074.1"}}),
        {u"frequency '14.074.1' is not a number; logbooks may refuse it"}},
-      {"a full stop alone reads as zero", Qso({{6, u"."}}), {}},
-      {"an exponent", Qso({{6, u"1.4074E1"}}), {}},
+      {"a full stop alone",
+       Qso({{6, u"."}}),
+       {u"frequency '.' is not a number; logbooks may refuse it"}},
+      {"an exponent",
+       Qso({{6, u"1.4074E1"}}),
+       {u"frequency '1.4074E1' is not a number; logbooks may refuse it"}},
+      {"a plus",
+       Qso({{6, u"+14.074"}}),
+       {u"frequency '+14.074' is not a number; logbooks may refuse it"}},
+      {"digits after a point alone", Qso({{6, u".5"}}), {}},
+      {"negative",
+       Qso({{6, u"-14.074"}}),
+       {u"frequency '-14.074' is not above zero; logbooks may refuse it"}},
+      {"zero",
+       Qso({{6, u"0.000"}}),
+       {u"frequency '0.000' is not above zero; logbooks may refuse it"}},
       {"none", Qso({{6, u""}}), {u"no frequency; logbooks may refuse the QSO"}},
   });
   LocaleSettings comma;
   comma.decimal_separator = u',';
-  ExpectNotes({{"the locale's decimal separator", Qso({{6, u"14,074"}}), {}}}, comma);
+  ExpectNotes({{"ADIF's decimal point whatever the locale's",
+                Qso({{6, u"14,074"}}),
+                {u"frequency '14,074' is not a number; logbooks may refuse it"}}},
+              comma);
+}
+
+TEST(LogbookChecks, ReceiveFrequenciesAndPowers) {
+  ExpectNotes({
+      {"a satellite's receive frequency", Qso({{13, u"SAT"}, {16, u"10489.55"}}), {}},
+      {"a receive frequency that is no number",
+       Qso({{13, u"SAT"}, {16, u"X4"}}),
+       {u"receive frequency 'X4' is not a number; logbooks may refuse it"}},
+      {"a receive frequency below zero",
+       Qso({{13, u""}, {16, u"-1"}}),
+       {u"receive frequency '-1' is not above zero; logbooks may refuse it"}},
+      {"no receive frequency where the layout holds none", Qso({{13, u"tnx"}, {16, u"X4"}}), {}},
+      {"no power", Qso({{10, u""}}), {}},
+      {"a power of no number",
+       Qso({{10, u"QRP"}}),
+       {u"power 'QRP' is not a number; logbooks may refuse it"}},
+      {"a rig typed as the power",
+       Qso({{10, u"100% EFLW"}}),
+       {u"power '100% EFLW' is not a number; logbooks may refuse it"}},
+      {"a power of zero is a number", Qso({{10, u"0"}}), {}},
+  });
 }
 
 TEST(LogbookChecks, CharactersTheCodePageCannotHold) {
   ExpectNotes({
       {"held", Qso({{12, u"Jörg"}}), {}, "windows-1252"},
-      {"a nearer character is no loss", Qso({{12, u"Erdős"}}), {}, "windows-1252"},
+      {"a nearer character",
+       Qso({{12, u"Erdős"}}),
+       {u"windows-1252 cannot hold 1 character of NAME, written as their nearest letters."},
+       "windows-1252"},
+      {"nearer letters in US-ASCII",
+       Qso({{11, u"tnx Jürgen"}}),
+       {u"US-ASCII cannot hold 1 character of COMMENT, written as their nearest letters."},
+       "US-ASCII"},
+      {"nearer letters and a '?' in KOI8-R",
+       Qso({{11, u"éàñç"}, {12, u"Ω"}}),
+       {u"KOI8-R cannot hold 1 character of NAME, written as '?'.",
+        u"KOI8-R cannot hold 4 characters of COMMENT, written as their nearest letters."},
+       "KOI8-R"},
       {"a letter and a pair in two columns",
        Qso({{11, u"\U0001F600 tnx"}, {12, u"Жанна"}}),
        {u"windows-1252 cannot hold 6 characters of COMMENT and NAME, written as '?'."},

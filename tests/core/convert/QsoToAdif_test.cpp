@@ -71,12 +71,22 @@ INSTANTIATE_TEST_SUITE_P(
                               u"…<tx_pwr:2>50<prop_mode:3>SAT<sat_name:6>QO-100<eor>"},
                     FieldCase{"all newer fields", test::SatelliteRow(),
                               u"…<name:4>Anna<prop_mode:3>SAT<sat_name:5>AO-91<sat_mode:3>U/V"
-                              u"<freq_rx:10>145.960000<eor>"},
+                              u"<freq_rx:10>145.960000<band_rx:2>2m<eor>"},
                     FieldCase{"propagation mode ignores case", With(kTypicalRow, kPropMode, u"eme"),
                               u"…<tx_pwr:2>50<prop_mode:3>eme<eor>"},
                     FieldCase{"no propagation mode",
                               With(With(kTypicalRow, kSatellite, u"QO-100"), kFreqRx, u"10489.5"),
                               u"…<tx_pwr:2>50<sat_name:6>QO-100<freq_rx:7>10489.5<eor>"},
+                    FieldCase{"a satellite's receiving band",
+                              With(With(With(kTypicalRow, kFreq, u"2400.040"), kPropMode, u"sat"),
+                                   kFreqRx, u"10489.540"),
+                              u"…<band:4>13cm<freq:8>2400.040<tx_pwr:2>50<prop_mode:3>sat"
+                              u"<freq_rx:9>10489.540<band_rx:3>3cm<eor>"},
+                    FieldCase{"no receiving band where the receive frequency lies in none",
+                              With(With(kTypicalRow, kPropMode, u"SAT"), kFreqRx, u"1"),
+                              u"…<prop_mode:3>SAT<freq_rx:1>1<eor>"},
+                    FieldCase{"a power with a unit, in watts", With(kTypicalRow, kTxPwr, u"1.5kW"),
+                              u"…<freq:9>14.074000<tx_pwr:4>1500<eor>"},
                     FieldCase{"shifted by a comma",
                               With(With(kTypicalRow, kPropMode, u" Rcvd: -11"), kSatellite, u"x"),
                               u"…<freq:9>14.074000<tx_pwr:2>50<eor>"},
@@ -106,7 +116,7 @@ TEST(QsoToAdif, TheStationFollowsTheRecordsOwnFields) {
     for (int row = 1; row <= 2; ++row) {
       const Text own = RecordOf(table, row);
       ASSERT_TRUE(own.ends_with(u"<freq:9>14.074000<tx_pwr:2>50<eor>") ||
-                  own.ends_with(u"<freq_rx:10>145.960000<eor>"));
+                  own.ends_with(u"<freq_rx:10>145.960000<band_rx:2>2m<eor>"));
       EXPECT_EQ(RecordOf(table, row, kLocale, c.station),
                 own.substr(0, own.size() - end.size()) + c.fields + end)
           << Utf16ToUtf8(c.fields);
@@ -135,9 +145,10 @@ TEST(QsoToAdif, EachQsoOfAReusedConverterHasItsOwnFields) {
   const QsoCells satellite = test::CellsOf(table, 1);
   EXPECT_EQ(TagsOf(convert.Fields(satellite)),
             (std::vector<std::string_view>{
-                "call", "gridsquare", "submode", "mode", "rst_sent", "rst_rcvd", "qso_date",
-                "time_on", "qso_date_off", "time_off", "band", "freq", "comment", "name",
-                "prop_mode", "sat_name", "sat_mode", "freq_rx", "station_callsign"}));
+                "call",     "gridsquare", "submode", "mode",         "rst_sent",
+                "rst_rcvd", "qso_date",   "time_on", "qso_date_off", "time_off",
+                "band",     "freq",       "comment", "name",         "prop_mode",
+                "sat_name", "sat_mode",   "freq_rx", "band_rx",      "station_callsign"}));
   const QsoCells typical = test::CellsOf(table, 2);
   const std::vector<AdifField>& fields = convert.Fields(typical);
   EXPECT_EQ(TagsOf(fields),

@@ -88,7 +88,9 @@ TEST(LoadLog, BlankLinesMakeNoRowAndRowsKeepTheirLineNumbers) {
   EXPECT_EQ(table.SourceLine(2), 7);
 }
 
-TEST(LoadLog, ColCountIsTheMostFieldsAndAtLeastThirteen) {
+// A line of more fields than its layout keeps its text in COMMENT (FieldsToColumns), so the
+// table is as wide as the widest layout read.
+TEST(LoadLog, ColCountIsTheMostColumnsAndAtLeastThirteen) {
   struct Case {
     std::vector<Text> lines;
     int cols;
@@ -96,9 +98,10 @@ TEST(LoadLog, ColCountIsTheMostFieldsAndAtLeastThirteen) {
   const Case cases[] = {
       {{u"a"}, 13},
       {{u"", u"a,b,c"}, 13},
-      {{u"1,2,3,4,5,6,7,8,9,10,11,12,13,14"}, 14},
-      {{u"1,2,3,4,5,6,7,8,9,10,11,12,13", u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", u"a"}, 17},
-      {{u"a", u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,"}, 21},
+      {{u"1,2,3,4,5,6,7,8,9,10,11,12,13,EME"}, 14},
+      {{u"1,2,3,4,5,6,7,8,9,10,11,12,13,14"}, 13},
+      {{u"1,2,3,4,5,6,7,8,9,10,11,12,13", u"1,2,3,4,5,6,7,8,9,10,11,12,13,SAT,15,16,17", u"a"}, 17},
+      {{u"a", u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,"}, 14},
   };
   for (const Case& c : cases) {
     QsoTable table;
@@ -108,15 +111,16 @@ TEST(LoadLog, ColCountIsTheMostFieldsAndAtLeastThirteen) {
   QsoTable table;
   test::LoadLines(std::vector<Text>{u"a", u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,"},
                   table);
-  EXPECT_EQ(table.Cell(1, 19), u"20");
-  EXPECT_EQ(table.Cell(1, 20), u"");
+  EXPECT_EQ(table.Cell(1, kComment), u"12,13,14,15,16,17,18,19");
+  EXPECT_EQ(table.Cell(1, kName), u"20");
+  EXPECT_EQ(table.Cell(1, kPropMode), u"");
 }
 
 TEST(LoadLog, ANewLoadReplacesEveryRowOfTheOldOne) {
   QsoTable table;
   test::LoadLines(
-      std::vector<Text>{u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17",
-                        u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", u"a,b,c,d,e", u"x,y"},
+      std::vector<Text>{u"1,2,3,4,5,6,7,8,9,10,11,12,13,SAT,15,16,17",
+                        u"1,2,3,4,5,6,7,8,9,10,11,12,13,SAT,15,16,17", u"a,b,c,d,e", u"x,y"},
       table);
   ASSERT_EQ(table.Cell(1, 16), u"17");
   test::LoadLines(std::vector<Text>{u"", u",second,,,", u"   "}, table);
@@ -143,14 +147,14 @@ TEST(LoadLog, EncodingsEndToEnd) {
       {"UTF-8 mark",
        "\xEF\xBB\xBF"
        "d,Gr\xC3\xBC\xC3\x9F"
-       "e,\xE2\x82\xAC",
+       "e,\xE2\x82\xAC\n",
        u"Grüße", u"€"},
       {"UTF-16 LE",
        "\xFF\xFE"
        "a\0,\0K\0"
        "1\0,\0\x16\x04 \0y\0\r\0\n\0"s,
        u"K1", u"Ж y"},
-      {"UTF-16 BE", "\xFE\xFF\0d\0,\0K\0,\x04\x16"s, u"K", u"Ж"},
+      {"UTF-16 BE", "\xFE\xFF\0d\0,\0K\0,\x04\x16\0\n"s, u"K", u"Ж"},
   };
   const test::TempDir dir;
   for (const Case& c : cases) {

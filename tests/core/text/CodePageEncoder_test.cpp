@@ -136,31 +136,32 @@ TEST(EncodeUtf8, EncodesEveryUnitWhereverItStandsInARunOfAscii) {
   }
 }
 
-TEST(CodePageEncoder, CountsWhatBecomesAQuestionMarkWhereverItStandsInAPlainRun) {
+TEST(CodePageEncoder, CountsWhatIsChangedWhereverItStandsInAPlainRun) {
   // Plain text is passed over quickly; what is not plain may stand anywhere in it.
   const struct {
     const char* code_page;
     Text other;
-    std::size_t unheld;
+    CodePageEncoder::Changes changes;  // written as "?", and as the nearest letters
   } cases[] = {
-      {"utf-8", Text(1, char16_t(0xD800)), 1},
-      {"utf-8", Text(1, char16_t(0xDFFF)), 1},
-      {"utf-8", u"\U0001F600", 0},
-      {"utf-8", u"\uD7FF\uE000\uFFFF", 0},
-      {"windows-1252", u"\U0001F600", 1},
-      {"windows-1252", u"\u2713", 1},
-      {"windows-1252", u"\u00E9\u20AC\u007F", 0},
-      {"windows-1252", u"\u0151", 0},  // written as its letter, o
-      {"us-ascii", u"\u00E9", 0},      // written as e
-      {"us-ascii", u"\u0080", 1},
-      {"us-ascii", u"?", 0},
+      {"utf-8", Text(1, char16_t(0xD800)), {1, 0}},
+      {"utf-8", Text(1, char16_t(0xDFFF)), {1, 0}},
+      {"utf-8", u"\U0001F600", {0, 0}},
+      {"utf-8", u"\uD7FF\uE000\uFFFF", {0, 0}},
+      {"windows-1252", u"\U0001F600", {1, 0}},
+      {"windows-1252", u"\u2713", {1, 0}},
+      {"windows-1252", u"\u00E9\u20AC\u007F", {0, 0}},
+      {"windows-1252", u"\u0151", {0, 1}},  // written as its letter, o
+      {"us-ascii", u"\u00E9", {0, 1}},      // written as e
+      {"us-ascii", u"\u0080", {1, 0}},
+      {"us-ascii", u"?", {0, 0}},
+      {"KOI8-R", u"\u00E9\u00E0\u00F1\u00E7\u03A9", {1, 4}},  // eanc?
   };
   for (const auto& c : cases) {
     const CodePageEncoder encoder{CodePage(c.code_page)};
     for (std::size_t length = 0; length <= 40; ++length) {
       for (std::size_t at = 0; at <= length; ++at) {
         const Text text = Text(at, u'a') + c.other + Text(length - at, u'~');
-        ASSERT_EQ(encoder.Unheld(text), c.unheld)
+        ASSERT_EQ(encoder.Changed(text), c.changes)
             << c.code_page << " " << ::testing::PrintToString(Utf16ToUtf8(text));
       }
     }

@@ -41,6 +41,21 @@ TEST(CodePage, FromCodesetMapsLocaleCodesetsToConverters) {
   EXPECT_THROW(CodePage::FromCodeset("NO-SUCH-CODESET-42"), Error);
 }
 
+// An ADIF reader finds the tags only where their bytes are ASCII's and mean the same wherever
+// they stand.
+TEST(CodePage, WritesAdifTagsOnlyWhereTheyReadAsAscii) {
+  for (const char* name :
+       {"utf-8", "windows-1252", "US-ASCII", "KOI8-R", "ISO-8859-15", "shift_jis", "gb18030",
+        "big5", "EUC-JP", "windows-949", "windows-936", "CESU-8"}) {
+    EXPECT_TRUE(CodePage(name).WritesAdifTags()) << name;
+  }
+  for (const char* name :
+       {"utf-16", "UTF-16BE", "UTF-16LE", "UTF-32", "ibm-037", "ibm-1047", "UTF-7", "BOCU-1",
+        "SCSU", "ISO-2022-JP", "ISO-2022-KR", "HZ", "IMAP-mailbox-name"}) {
+    EXPECT_FALSE(CodePage(name).WritesAdifTags()) << name;
+  }
+}
+
 TEST(CodePage, Windows1252DecodesEveryByte) {
   const CodePage page("windows-1252");
   std::string all;

@@ -57,6 +57,7 @@ TEST(AdifRoundTrip, AReaderFindsEveryValueAgain) {
       expected["prop_mode"] = rows[r][13];
       expected["sat_name"] = rows[r][14];
       expected["freq_rx"] = rows[r][16];
+      expected["band_rx"] = u"3cm";
     }
     Record read = records[r];
     EXPECT_FALSE(read["band"].empty()) << r;
@@ -65,9 +66,17 @@ TEST(AdifRoundTrip, AReaderFindsEveryValueAgain) {
   }
 }
 
+// The bytes as code units, one a byte: how a reader of a code page other than UTF-8 counts.
+Text OneUnitAByte(std::string_view bytes) {
+  Text units;
+  for (const char byte : bytes) units.push_back(static_cast<unsigned char>(byte));
+  return units;
+}
+
 // Characters from every plane, characters a code page writes as "?" or as a nearer one, and
 // values long enough to be written a part at a time: in every code page each length counts
-// what is written, so a strict reader reads every record field by field.
+// what is written, UTF-16 code units in UTF-8 and bytes in any other, so a strict reader of
+// that code page reads every record field by field.
 TEST(AdifRoundTrip, AStrictReaderReadsEveryRecordOfEveryCodePage) {
   const Text planes =
       u"A\u00E9\u0416\u0151\u4E2D\uFFFD\U0001D538\U0001F600\U00020000\U00030000\U000E0041"
@@ -83,12 +92,12 @@ TEST(AdifRoundTrip, AStrictReaderReadsEveryRecordOfEveryCodePage) {
   }
   const QsoTable table = test::TableOfRows(rows);
   for (const char* name : {"utf-8", "windows-1252", "ISO-8859-1", "US-ASCII", "windows-1251",
-                           "shift_jis", "gb18030", "ISO-2022-JP"}) {
+                           "shift_jis", "gb18030", "big5", "EUC-JP"}) {
     SCOPED_TRACE(name);
     const CodePage page(name);
     std::string bytes = test::AdifOf(table, page);
     if (page.IsUtf8()) bytes.erase(0, kUtf8Mark.size());
-    const Text text = page.Decode(bytes);
+    const Text text = page.IsUtf8() ? page.Decode(bytes) : OneUnitAByte(bytes);
     std::size_t start = text.find(u"<eoh>\r\n") + 7;
     for (std::size_t r = 0; r < rows.size(); ++r) {
       SCOPED_TRACE(r);
@@ -97,10 +106,12 @@ TEST(AdifRoundTrip, AStrictReaderReadsEveryRecordOfEveryCodePage) {
       const auto fields = test::ReadAdiRecordLine(TextView(text).substr(start, end - start));
       ASSERT_TRUE(fields.has_value());
       const Record record(fields->begin(), fields->end());
-      // Each value is the cell as the code page writes it, read back.
-      const Text written = page.Decode(test::Encode(page, values[r]));
+      // Each value is the cell as the code page writes it.
+      const std::string written = test::Encode(page, values[r]);
       for (const char* tag : {"call", "rst_sent", "tx_pwr", "comment", "name"}) {
-        EXPECT_TRUE(record.at(tag) == written) << tag;
+        EXPECT_TRUE(record.at(tag) ==
+                    (page.IsUtf8() ? page.Decode(written) : OneUnitAByte(written)))
+            << tag;
       }
       start = end + 2;
     }

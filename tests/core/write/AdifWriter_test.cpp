@@ -95,18 +95,19 @@ TEST(AdifWriter, TagsOfEveryLengthStandWhole) {
 // WSJT-X's own layout: a blank after every value, empty ones included, so that a logbook that
 // reads a value up to the next blank finds every field; the fields and their order stay.
 TEST(AdifWriter, TheWsjtxLayoutPutsABlankAfterEveryValue) {
-  EXPECT_EQ(AdifOf(test::TableOfRows({kTypicalRow, test::SatelliteRow()}), Windows1252(), kLocale,
-                   {u"DF7CB", u""}, RecordLayout::kWsjtx),
-            kAdifHeader +
-                "<call:6>N0CALL <gridsquare:4>FN42 <mode:3>FT8 <rst_sent:3>-08 <rst_rcvd:3>-12 "
-                "<qso_date:8>20200809 <time_on:6>101530 <qso_date_off:8>20200809 "
-                "<time_off:6>101645 <band:3>20m <freq:9>14.074000 <tx_pwr:2>50 "
-                "<station_callsign:5>DF7CB <eor>\r\n"
-                "<call:6>N0CALL <gridsquare:0> <submode:3>FT4 <mode:4>MFSK <rst_sent:3>+02 "
-                "<rst_rcvd:3>-05 <qso_date:8>20200809 <time_on:4>1020 <qso_date_off:8>20200809 "
-                "<time_off:4>1021 <band:3>40m <freq:8>7.047500 <comment:3>tnx <name:4>Anna "
-                "<prop_mode:3>SAT <sat_name:5>AO-91 <sat_mode:3>U/V <freq_rx:10>145.960000 "
-                "<station_callsign:5>DF7CB <eor>\r\n");
+  EXPECT_EQ(
+      AdifOf(test::TableOfRows({kTypicalRow, test::SatelliteRow()}), Windows1252(), kLocale,
+             {u"DF7CB", u""}, RecordLayout::kWsjtx),
+      kAdifHeader +
+          "<call:6>N0CALL <gridsquare:4>FN42 <mode:3>FT8 <rst_sent:3>-08 <rst_rcvd:3>-12 "
+          "<qso_date:8>20200809 <time_on:6>101530 <qso_date_off:8>20200809 "
+          "<time_off:6>101645 <band:3>20m <freq:9>14.074000 <tx_pwr:2>50 "
+          "<station_callsign:5>DF7CB <eor>\r\n"
+          "<call:6>N0CALL <gridsquare:0> <submode:3>FT4 <mode:4>MFSK <rst_sent:3>+02 "
+          "<rst_rcvd:3>-05 <qso_date:8>20200809 <time_on:4>1020 <qso_date_off:8>20200809 "
+          "<time_off:4>1021 <band:3>40m <freq:8>7.047500 <comment:3>tnx <name:4>Anna "
+          "<prop_mode:3>SAT <sat_name:5>AO-91 <sat_mode:3>U/V <freq_rx:10>145.960000 <band_rx:2>2m "
+          "<station_callsign:5>DF7CB <eor>\r\n");
 }
 
 TEST(AdifWriter, IdenticalRowsGiveIdenticalLinesInRowOrder) {
