@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 
+#include "AdifComparison.h"
 #include "Error.h"
 #include "FileError.h"
 #include "FileIdentity.h"
@@ -136,6 +137,7 @@ struct Findings {
   std::vector<ConversionError> failures;
   std::vector<ShiftedLine> shifted;  // of every QSO, failing or not
   std::vector<LogbookNote> refusals;
+  std::vector<RepeatedQso> repeated;  // QSOs the log holds more than once
 };
 
 // Converts every QSO of the log into nothing, for what that finds. Throws Error.
@@ -143,9 +145,11 @@ Findings Check(LogLineReader& reader, const CodePage& code_page) {
   Findings found;
   LogQsos source(reader);
   DiscardSink nowhere;
+  RepeatFinder repeats;
   found.qsos = ExportAdif(source, LocaleSettings::FromEnvironment(), code_page, nowhere,
-                          &found.failures, {}, RecordLayout::kCompact, &found.refusals);
+                          &found.failures, {}, RecordLayout::kCompact, &found.refusals, &repeats);
   found.shifted = source.ShiftedLines();
+  found.repeated = repeats.Repeated();
   return found;
 }
 
@@ -188,6 +192,12 @@ std::vector<LineNote> NotesByLine(const LogLineReader& reader, const Findings& f
   for (const LogbookNote& refusal : found.refusals) {
     notes.push_back({refusal.line, 4, refusal.text});
   }
+  for (const RepeatedQso& repeated : found.repeated) {
+    notes.push_back({repeated.line, 5,
+                     u"the same QSO as line " +
+                         Number(static_cast<std::size_t>(repeated.first_line)) +
+                         u"; WSJT-X logs a QSO twice when it is logged twice"});
+  }
   std::stable_sort(notes.begin(), notes.end(), [](const LineNote& a, const LineNote& b) {
     return a.line != b.line ? a.line < b.line : a.rank < b.rank;
   });
@@ -213,6 +223,9 @@ Text SummaryRest(const Findings& found) {
   }
   if (const std::size_t refused = LinesOfNotes(found.refusals).size(); refused > 0) {
     rest += u"; " + Counted(refused, u"holds", u"hold") + u" values that logbooks may refuse";
+  }
+  if (const std::size_t repeated = found.repeated.size(); repeated > 0) {
+    rest += u"; " + Counted(repeated, u"repeats", u"repeat") + u" an earlier QSO";
   }
   return rest;
 }
@@ -260,7 +273,7 @@ StationFields Station(const ConvertOptions& options) {
 // it failed. Notes the damaged lines, the lines whose fields may have shifted and the QSOs
 // that hold values a logbook may refuse.
 std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& code_page,
-                              int input_fd, ByteSink& sink, Voice& voice) {
+                              int input_fd, ByteSink& sink, Voice& voice, RecordSieve* sieve) {
   std::unique_ptr<LogLineReader> reader;
   try {
     reader = OpenLog(options, code_page, input_fd);
@@ -268,7 +281,7 @@ std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& cod
     std::vector<LogbookNote> refusals;
     const int qsos = ExportAdif(
         source, LocaleSettings::FromEnvironment(), code_page, sink, nullptr, Station(options),
-        options.wsjtx_layout ? RecordLayout::kWsjtx : RecordLayout::kCompact, &refusals);
+        options.wsjtx_layout ? RecordLayout::kWsjtx : RecordLayout::kCompact, &refusals, sieve);
     NoteDamagedLines(options.log, reader.get(), voice);
     NoteShiftedLines(options.log, source.ShiftedLines(), voice);
     NoteLogbookRefusals(options.log, refusals, voice);
@@ -311,24 +324,30 @@ bool WouldReplaceUnasked(const ConvertOptions& options, Voice& voice) {
 
 // Writes the ADIF file: a named file is replaced only once all of it is on disk; standard
 // output gets nothing unless every QSO converts.
+// With --merge or --not-in, `compared` reads the ADIF files first and decides what is written.
 std::optional<int> WriteAdif(const ConvertOptions& options, const CodePage& code_page,
-                             const ConvertIo& io, Voice& voice) {
+                             const ConvertIo& io, Voice& voice, AdifComparison& compared) {
   try {
     RefuseToOverwriteTheLog(options, io);
+    if (options.output != "-" && WouldReplaceUnasked(options, voice)) return std::nullopt;
+    compared.Open(code_page);
     if (options.output == "-") {
       Spool spool;
-      const std::optional<int> qsos = ConvertLog(options, code_page, io.input_fd, spool, voice);
+      const std::optional<int> qsos =
+          ConvertLog(options, code_page, io.input_fd, spool, voice, compared.Sieve());
+      compared.NoteUnread(voice);
       if (!qsos) return std::nullopt;
       DescriptorSink output(io.output_fd);
-      spool.CopyTo(output);
+      if (compared.Writes()) spool.CopyTo(output);
       return qsos;
     }
-    if (WouldReplaceUnasked(options, voice)) return std::nullopt;
     using Existing = AtomicFile::Existing;
     AtomicFile file(options.output, SystemWrite,
                     options.output_named ? Existing::kReplace : Existing::kKeep);
-    const std::optional<int> qsos = ConvertLog(options, code_page, io.input_fd, file, voice);
-    if (qsos) file.Commit();
+    const std::optional<int> qsos =
+        ConvertLog(options, code_page, io.input_fd, file, voice, compared.Sieve());
+    compared.NoteUnread(voice);
+    if (qsos && compared.Writes()) file.Commit();
     return qsos;
   } catch (const WriteError& error) {
     voice.Say(WriteFailure(ShownOutput(options.output), error));
@@ -358,11 +377,15 @@ int RunConvert(const ConvertOptions& options, const ConvertIo& io, Voice& voice)
     return 2;
   }
   if (options.check) return Flushed(io, voice, CheckLog(options, *code_page, io, voice));
-  const std::optional<int> qsos = WriteAdif(options, *code_page, io, voice);
+  AdifComparison compared(options);
+  const std::optional<int> qsos = WriteAdif(options, *code_page, io, voice, compared);
   if (!qsos) return 1;
   // The summary must not mix with ADIF written to standard output.
-  voice.Tell(Message(u"wrote ") << QsoCount(static_cast<std::size_t>(*qsos)) << u" to "
-                                << ShownOutput(options.output) << u"\n",
+  const Message summary = compared.Asked() ? compared.Summary(*qsos)
+                                           : Message(u"wrote ")
+                                                 << QsoCount(static_cast<std::size_t>(*qsos))
+                                                 << u" to " << ShownOutput(options.output);
+  voice.Tell(Message(summary) << u"\n",
              options.output == "-" ? Voice::Stream::kErr : Voice::Stream::kOut);
   return Flushed(io, voice, 0);
 }

@@ -16,6 +16,7 @@ set(tavrin_core_sources
   text/TextDecoder.cpp
   text/WindowsCodePage.cpp
   read/LogLineReader.cpp
+  read/AdifReader.cpp
   read/DamageNotes.cpp
   read/LogLineSplitter.cpp
   read/ShiftSign.cpp
@@ -32,8 +33,10 @@ set(tavrin_core_sources
   convert/LocaleSettings.cpp
   convert/LogbookChecks.cpp
   convert/QsoToAdif.cpp
+  convert/SameQso.cpp
   write/AdifWriter.cpp
   write/AdifExport.cpp
+  write/AdifMerge.cpp
   write/EncodingSink.cpp
   write/Spool.cpp
   write/AtomicFile.cpp

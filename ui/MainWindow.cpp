@@ -33,6 +33,7 @@
 #include "read/LoadLog.h"
 #include "read/TableQsos.h"
 #include "write/AdifExport.h"
+#include "write/AdifMerge.h"
 #include "write/AtomicFile.h"
 #include "write/Spool.h"
 
@@ -237,10 +238,36 @@ void MainWindow::btnSaveClick() {
   if (!adif_dialog_->Execute()) return;
   const std::filesystem::path target = ToPath(adif_dialog_->FileName());
   if (open_log_ && IdentityOfFile(target) == open_log_) throw OverwritesTheLogError(&target);
+  if (std::filesystem::exists(target)) {
+    const auto answer = static_cast<ExistingFileAnswer>(dialogs_.AskQuestion(
+        this, ExistingFileQuestion(QFileInfo(adif_dialog_->FileName()).fileName())));
+    if (answer == ExistingFileAnswer::Cancel) return;
+    if (answer == ExistingFileAnswer::AddMissing) {
+      AddMissingQsos(target);
+      return;
+    }
+  }
   const BusyCursor busy;
   AtomicFile file(target);
   adif.CopyTo(file);
   file.Commit();
+}
+
+// Rewrites the file with every record it holds and then the QSOs of the table it lacks; with none
+// lacking, the file is left as it was.
+void MainWindow::AddMissingQsos(const std::filesystem::path& target) {
+  MergeOutcome merged;
+  {
+    const BusyCursor busy;
+    TableQsos qsos(table_);
+    merged = tavrin::AddMissingQsos(qsos, target, locale_, code_page_);
+  }
+  QStringList unread;
+  for (const UnreadRecord& record : merged.unread) {
+    unread << QStringLiteral("Line %1: %2").arg(record.line).arg(ToQString(record.reason));
+  }
+  dialogs_.ShowMessage(this, AddedQsosBox(QString::fromStdString(target.filename().string()),
+                                          merged.kept, merged.added.size(), unread.join(u'\n')));
 }
 
 // `number` counts the QSOs from 1, as the conversion does.

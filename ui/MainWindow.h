@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -70,6 +71,7 @@ class MainWindow : public QMainWindow {
   void CreateParts();
   void SetUpGrid();
   void SelectQso(int number);
+  void AddMissingQsos(const std::filesystem::path& target);
 
   Toolbar* toolbar_;
   QToolButton* open_button_;

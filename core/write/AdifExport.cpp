@@ -9,9 +9,10 @@ namespace tavrin {
 
 int ExportAdif(QsoSource& qsos, const LocaleSettings& locale, const CodePage& code_page,
                ByteSink& sink, std::vector<ConversionError>* failures, const StationFields& station,
-               RecordLayout layout, std::vector<LogbookNote>* notes) {
+               RecordLayout layout, std::vector<LogbookNote>* notes, RecordSieve* sieve) {
   QsoToAdif convert(locale, station);
   AdifWriter writer(code_page, sink, layout);
+  if (sieve != nullptr) sieve->Start(writer);
   std::optional<LogbookChecks> checks;
   if (notes != nullptr) checks.emplace(locale, code_page);
   std::optional<ConversionError> first_failure;
@@ -38,6 +39,7 @@ int ExportAdif(QsoSource& qsos, const LocaleSettings& locale, const CodePage& co
       }
       continue;
     }
+    if (sieve != nullptr && !sieve->Keep(*fields, line)) continue;
     writer.Record(*fields);
     if (checks) checks->Check(cells, row, line, *notes);
   }

@@ -10,6 +10,7 @@
 #include "text/CodePage.h"
 #include "write/AdifWriter.h"
 #include "write/ByteSink.h"
+#include "write/RecordSieve.h"
 
 namespace tavrin {
 
@@ -24,10 +25,11 @@ namespace tavrin {
 // With `failures`, every QSO that fails goes there instead of being thrown, and the others
 // are still written. The station's fields go on every record, each record in `layout`. With
 // `notes`, the values of the QSOs that convert that a logbook may refuse go there
-// (LogbookChecks). Returns the number of QSOs.
+// (LogbookChecks). With `sieve`, only the QSOs it keeps are written, after what it writes first.
+// Returns the number of QSOs.
 int ExportAdif(QsoSource& qsos, const LocaleSettings& locale, const CodePage& code_page,
                ByteSink& sink, std::vector<ConversionError>* failures = nullptr,
                const StationFields& station = {}, RecordLayout layout = RecordLayout::kCompact,
-               std::vector<LogbookNote>* notes = nullptr);
+               std::vector<LogbookNote>* notes = nullptr, RecordSieve* sieve = nullptr);
 
 }  // namespace tavrin
