@@ -17,16 +17,9 @@ constexpr std::int64_t kWithin = 120;  // seconds
 constexpr std::int64_t kLookAround = kWithin + 60;
 
 bool IsTag(std::string_view tag, std::string_view lower) {
-  return tag.size() == lower.size() &&
+  return tag.size() == lower.size() && FoldAscii(char16_t(tag[0])) == char16_t(lower[0]) &&
          std::equal(tag.begin(), tag.end(), lower.begin(),
                     [](char a, char b) { return FoldAscii(char16_t(a)) == char16_t(b); });
-}
-
-TextView Find(std::span<const AdifField> fields, std::string_view lower) {
-  for (const AdifField& field : fields) {
-    if (IsTag(field.tag, lower)) return field.value;
-  }
-  return {};
 }
 
 TextView Trimmed(TextView value) {
@@ -35,14 +28,16 @@ TextView Trimmed(TextView value) {
   return value;
 }
 
-// The value in upper or lower case for ASCII letters, as UTF-8.
-std::string Cased(TextView value, bool upper) {
-  Text cased(Trimmed(value));
-  for (char16_t& unit : cased) {
-    unit = FoldAscii(unit);
-    if (upper && unit >= u'a' && unit <= u'z') unit = static_cast<char16_t>(unit - 0x20);
+constexpr std::uint64_t kHashStart = 14695981039346656037ULL;
+
+// Adds the value, trimmed and its ASCII letters folded, to an FNV-1a hash.
+std::uint64_t Hashed(TextView value, std::uint64_t hash = kHashStart) {
+  for (const char16_t unit : Trimmed(value)) {
+    const char16_t folded = FoldAscii(unit);
+    hash = (hash ^ (folded & 0xFFu)) * 1099511628211ULL;
+    hash = (hash ^ (folded >> 8)) * 1099511628211ULL;
   }
-  return Utf16ToUtf8(cased);
+  return hash;
 }
 
 // The number of `count` digits at `pos`, or -1.
@@ -67,23 +62,73 @@ std::int64_t DaysFromCivil(int year, int month, int day) {
 }
 
 bool SameMode(const QsoKey& a, const QsoKey& b) {
-  if (!a.submode.empty() && !b.submode.empty()) return a.submode == b.submode;
-  if (a.submode.empty() && b.submode.empty()) return a.mode == b.mode;
-  const QsoKey& with = a.submode.empty() ? b : a;
-  const QsoKey& without = a.submode.empty() ? a : b;
+  if (a.submode != 0 && b.submode != 0) return a.submode == b.submode;
+  if (a.submode == 0 && b.submode == 0) return a.mode == b.mode;
+  const QsoKey& with = a.submode == 0 ? b : a;
+  const QsoKey& without = a.submode == 0 ? a : b;
   return without.mode == with.submode || without.mode == with.mode;
 }
 
-bool Before(const QsoKey& a, const QsoKey& b) {
-  return std::tie(a.call_band, a.start) < std::tie(b.call_band, b.start);
+// The order of an index: by call and band, then by start. An object rather than a function,
+// so that sorting and searching call it inline.
+struct Before {
+  bool operator()(const QsoKey& a, const QsoKey& b) const {
+    return a.call_band != b.call_band ? a.call_band < b.call_band : a.start < b.start;
+  }
+};
+
+// An index looks up the QSOs of a log in about the order of time, so it is ordered by the hour
+// first: successive look-ups then search near each other, in memory the processor has at hand.
+constexpr std::int64_t kHour = 3600;
+
+std::int64_t HourOf(std::int64_t start) {
+  return start >= 0 ? start / kHour : (start + 1) / kHour - 1;
 }
+
+struct ByHour {
+  bool operator()(const QsoKey& a, const QsoKey& b) const {
+    if (a.hour != b.hour) return a.hour < b.hour;
+    return Before{}(a, b);
+  }
+};
+
+// The fields a key is made of, found in one pass over the record.
+struct KeyFields {
+  TextView call, date, time, band, freq, mode, submode;
+
+  explicit KeyFields(std::span<const AdifField> fields) {
+    for (const AdifField& field : fields) {
+      const std::string_view tag = field.tag;
+      TextView* found = nullptr;
+      switch (tag.size()) {
+        case 4:
+          found = IsTag(tag, "call")   ? &call
+                  : IsTag(tag, "band") ? &band
+                  : IsTag(tag, "freq") ? &freq
+                  : IsTag(tag, "mode") ? &mode
+                                       : nullptr;
+          break;
+        case 7:
+          found = IsTag(tag, "time_on") ? &time : IsTag(tag, "submode") ? &submode : nullptr;
+          break;
+        case 8:
+          found = IsTag(tag, "qso_date") ? &date : nullptr;
+          break;
+        default:
+          break;
+      }
+      if (found != nullptr && found->empty()) *found = Trimmed(field.value);
+    }
+  }
+};
 
 }  // namespace
 
 std::optional<QsoKey> KeyOfRecord(std::span<const AdifField> fields) {
-  const TextView call = Trimmed(Find(fields, "call"));
-  const TextView date = Trimmed(Find(fields, "qso_date"));
-  const TextView time = Trimmed(Find(fields, "time_on"));
+  const KeyFields found(fields);
+  const TextView call = found.call;
+  const TextView date = found.date;
+  const TextView time = found.time;
   const int year = DigitsAt(date, 0, 4);
   const int month = DigitsAt(date, 4, 2);
   const int day = DigitsAt(date, 6, 2);
@@ -95,14 +140,16 @@ std::optional<QsoKey> KeyOfRecord(std::span<const AdifField> fields) {
   }
   const int second = DigitsAt(time, 4, 2);
   QsoKey key;
-  TextView band = Trimmed(Find(fields, "band"));
-  if (band.empty()) band = FreqToBand(Trimmed(Find(fields, "freq")), LocaleSettings{});
-  key.call_band = Cased(call, true) + '\t' + Cased(band, false);
-  key.mode = Cased(Find(fields, "mode"), true);
-  key.submode = Cased(Find(fields, "submode"), true);
+  TextView band = found.band;
+  if (band.empty()) band = FreqToBand(found.freq, LocaleSettings{});
+  // A unit that no text holds stands between the call and the band.
+  key.call_band = Hashed(band, Hashed(u"\uFFFF", Hashed(call)));
+  key.mode = Hashed(found.mode);
+  key.submode = found.submode.empty() ? 0 : Hashed(found.submode);
   key.seconds = second >= 0;
   key.start = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 +
               (key.seconds ? second : 0);
+  key.hour = HourOf(key.start);
   return key;
 }
 
@@ -114,21 +161,31 @@ bool IsSameQso(const QsoKey& a, const QsoKey& b) {
   return (from > to ? from - to : to - from) <= kWithin;
 }
 
-void QsoIndex::Seal() { std::sort(keys_.begin(), keys_.end(), Before); }
+void QsoIndex::Seal() { std::sort(keys_.begin(), keys_.end(), ByHour{}); }
 
 bool QsoIndex::Holds(const QsoKey& key) const {
-  QsoKey earliest{key.call_band, {}, {}, key.start - kLookAround, false};
-  for (auto it = std::lower_bound(keys_.begin(), keys_.end(), earliest, Before);
-       it != keys_.end() && it->call_band == key.call_band && it->start <= key.start + kLookAround;
-       ++it) {
-    if (IsSameQso(*it, key)) return true;
+  const std::int64_t first = key.start - kLookAround;
+  const std::int64_t last = key.start + kLookAround;
+  // Each hour the reach touches: the first from the earliest start within it, the next from
+  // its beginning.
+  for (std::int64_t hour = HourOf(first); hour <= HourOf(last); ++hour) {
+    QsoKey from;
+    from.call_band = key.call_band;
+    from.start = std::max(first, hour * kHour);
+    from.hour = hour;
+    for (auto it = std::lower_bound(keys_.begin(), keys_.end(), from, ByHour{});
+         it != keys_.end() && it->hour == hour && it->call_band == key.call_band &&
+         it->start <= last;
+         ++it) {
+      if (IsSameQso(*it, key)) return true;
+    }
   }
   return false;
 }
 
 std::vector<RepeatedQso> RepeatedQsos(std::vector<std::pair<QsoKey, int>> keys) {
   std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-    return Before(a.first, b.first) || (!Before(b.first, a.first) && a.second < b.second);
+    return Before{}(a.first, b.first) || (!Before{}(b.first, a.first) && a.second < b.second);
   });
   std::vector<RepeatedQso> repeated;
   for (std::size_t i = 0; i < keys.size(); ++i) {

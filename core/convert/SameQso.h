@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "convert/QsoToAdif.h"
@@ -15,12 +14,17 @@ namespace tavrin {
 // it (MODE with SUBMODE, so that a log's FT4 is MFSK with SUBMODE FT4, and an older record's
 // MODE FT4 is that too), and the start (QSO_DATE and TIME_ON) within two minutes, to the
 // second where both records give seconds.
+//
+// The texts are kept as 64-bit hashes of their case-folded units, so that a key costs no heap
+// block and an index of many thousand records stays small; two different texts share a hash
+// with a chance of about one in 10^19.
 struct QsoKey {
-  std::string call_band;   // the call in upper case, a tab, the band in lower case
-  std::string mode;        // upper case
-  std::string submode;     // upper case; empty where there is none
-  std::int64_t start = 0;  // seconds since 1970-01-01 00:00
-  bool seconds = false;    // TIME_ON gave seconds
+  std::uint64_t call_band = 0;  // the call and the band
+  std::uint64_t mode = 0;
+  std::uint64_t submode = 0;  // 0 where there is none
+  std::int64_t start = 0;     // seconds since 1970-01-01 00:00
+  std::int64_t hour = 0;      // hours since then, by which an index is ordered first
+  bool seconds = false;       // TIME_ON gave seconds
 
   bool operator==(const QsoKey&) const = default;
 };

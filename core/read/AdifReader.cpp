@@ -33,10 +33,16 @@ constexpr std::array<std::string_view, 4> kHeaderOnlyFields = {"adif_ver", "crea
 
 bool IsGap(char byte) { return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n'; }
 
-// A byte a tag's name may hold: printable ASCII other than the tag's own marks.
-bool IsNameByte(char byte) {
-  return byte > ' ' && byte < 0x7F && byte != '<' && byte != '>' && byte != ':';
-}
+// The bytes a tag's name may hold: printable ASCII other than the tag's own marks. A table,
+// since every byte of every tag is looked up.
+constexpr std::array<bool, 256> kNameBytes = [] {
+  std::array<bool, 256> name{};
+  for (int byte = '!'; byte < 0x7F; ++byte) name[static_cast<std::size_t>(byte)] = true;
+  name['<'] = name['>'] = name[':'] = false;
+  return name;
+}();
+
+bool IsNameByte(char byte) { return kNameBytes[static_cast<unsigned char>(byte)]; }
 
 bool EqualsIgnoringCase(std::string_view name, std::string_view lower) {
   return name.size() == lower.size() &&
@@ -51,8 +57,9 @@ bool IsHeaderOnly(std::string_view name) {
 }
 
 bool IsAscii(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(),
-                     [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+  unsigned char any = 0;
+  for (const char byte : bytes) any |= static_cast<unsigned char>(byte);
+  return any < 0x80;
 }
 
 // The bytes of the UTF-8 sequence whose lead byte is `lead`, and the UTF-16 units it makes;
@@ -157,15 +164,20 @@ bool AdifReader::Have(std::size_t bytes) {
 }
 
 int AdifReader::LineAt(std::size_t offset) {
-  line_ += static_cast<int>(std::count(bytes_.begin() + static_cast<std::ptrdiff_t>(counted_),
-                                       bytes_.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+  // A record has a line break or two: memchr passes over the bytes between them fastest.
+  const char* at = bytes_.data() + counted_;
+  const char* const end = bytes_.data() + offset;
+  while ((at = static_cast<const char*>(
+              std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr) {
+    ++line_;
+    ++at;
+  }
   counted_ = offset;
   return line_;
 }
 
 // Drops the bytes already used, so that a large file never stays whole.
 void AdifReader::Compact() {
-  if (pos_ < slice_bytes_) return;
   LineAt(pos_);
   bytes_.erase(0, pos_);
   counted_ = 0;
@@ -198,15 +210,16 @@ bool AdifReader::Fits(std::size_t end) {
 
 // Where the value of `length` from `start` ends, and whether it is read as UTF-8 or in the
 // fallback code page; kNone where it runs past the end of the file.
-std::size_t AdifReader::ValueEnd(std::size_t start, std::size_t length, bool& utf8) {
+std::size_t AdifReader::ValueEnd(std::size_t start, std::size_t length, ValueText& text) {
   Have(start + 3 * length + kMostGapBytes);
-  utf8 = true;
+  text = ValueText::kAscii;
   if (start + length > bytes_.size()) return kNone;
   const std::size_t bytes_end = start + length;
   if (IsAscii(std::string_view(bytes_).substr(start, length))) return bytes_end;
+  text = ValueText::kUtf8;
   const Utf8Cut cut = Utf8CutAt(bytes_, start, bytes_end);
   if (cut == Utf8Cut::kNotUtf8) {
-    utf8 = false;
+    text = ValueText::kCodePage;
     return bytes_end;
   }
   // Counted in UTF-16 code units, as Tavrin and WSJT-X count, or in bytes, as others do.
@@ -228,8 +241,8 @@ bool AdifReader::ReadField(std::size_t open, std::size_t close, std::size_t name
     pos_ = start;
     return false;
   }
-  bool utf8 = true;
-  const std::size_t end = ValueEnd(start, length, utf8);
+  ValueText text = ValueText::kAscii;
+  const std::size_t end = ValueEnd(start, length, text);
   if (!in_record_) StartRecord(open);
   if (end == kNone) {
     Damaged(kCutShort);
@@ -244,7 +257,11 @@ bool AdifReader::ReadField(std::size_t open, std::size_t close, std::size_t name
   }
   // Read after the value was found: finding it may read more, which moves the bytes.
   tags_.append(bytes_, open + 1, name_end - open - 1);
-  if (utf8 || !fallback_) {
+  if (text == ValueText::kAscii) {
+    const std::size_t at = values_.size();
+    values_.resize(at + value.size());
+    std::copy(value.begin(), value.end(), values_.begin() + static_cast<std::ptrdiff_t>(at));
+  } else if (text == ValueText::kUtf8 || !fallback_) {
     AppendUtf8(value, false, values_);
   } else {
     fallback_->Decode(value, true, values_);
@@ -293,13 +310,13 @@ bool AdifReader::Next(const std::vector<AdifField>*& fields, int& line) {
     }
     if (open == kNone) {
       pos_ = bytes_.size();
-      Compact();
+      if (pos_ >= slice_bytes_) Compact();
       if (ReadMore()) continue;
       if (in_record_) Damaged(kCutShort);
       return false;
     }
     pos_ = open;
-    Compact();
+    if (pos_ >= slice_bytes_) Compact();
     open = pos_;
     Have(open + kMostTagBytes);
     // The tag: a name, then a length and a type indicator where it is a field.
@@ -329,7 +346,7 @@ bool AdifReader::Next(const std::vector<AdifField>*& fields, int& line) {
     const std::string_view name(bytes_.data() + open + 1, name_end - open - 1);
     if (field) {
       // A second call in a record: the record before was cut short where this one starts.
-      if (in_record_ && !in_header_ && EqualsIgnoringCase(name, "call")) {
+      if (in_record_ && EqualsIgnoringCase(name, "call")) {
         for (std::size_t i = 0, start = 0; i < ends_.size(); start = ends_[i], i += 2) {
           if (EqualsIgnoringCase(std::string_view(tags_).substr(start, ends_[i] - start), "call")) {
             Damaged(kCutByNext);

@@ -69,7 +69,8 @@ class AdifReader {
   int LineAt(std::size_t offset);
   void Compact();
   bool ReadField(std::size_t open, std::size_t close, std::size_t colon, std::size_t length);
-  std::size_t ValueEnd(std::size_t start, std::size_t length, bool& utf8);
+  enum class ValueText { kAscii, kUtf8, kCodePage };
+  std::size_t ValueEnd(std::size_t start, std::size_t length, ValueText& text);
   bool Fits(std::size_t end);
   void Damaged(TextView reason);
   void StartRecord(std::size_t at);
