@@ -101,7 +101,7 @@ const AdifCase kAdifCases[] = {
     {"a header without its end, then a record cut short",
      "\n<call:4>K1AB <band:3>OH>\r\n<call:4>K1AB <band:3>20m <eor>\r\n",
      "utf-8",
-     {{{{"call", u"K1AB"}, {"band", u"20m"}}}, {2}, {}}},
+     {{{{"call", u"K1AB"}, {"band", u"20m"}}}, {3}, {}}},
     {"UTF-8 after a byte-order mark, counted in characters",
      "\xEF\xBB\xBF<eoh>\n<name:5>Gr\xC3\xBC\xC3\x9F"
      "e<call:4>K1AB<eor>",
