@@ -337,7 +337,7 @@ bool AdifReader::Next(const std::vector<AdifField>*& fields, int& line) {
       }
     }
     const bool closed = at < last && bytes_[at] == '>';
-    const bool field = closed && digits > 0;
+    const bool field = closed && digits > 0 && name_end > open + 1;
     const bool bare = closed && name_end == at && name_end > open + 1;
     if (!field && !bare) {
       pos_ = open + 1;  // a "<" of the text between fields
