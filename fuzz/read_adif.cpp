@@ -8,8 +8,8 @@
 
 #include "FuzzSupport.h"
 #include "read/AdifReader.h"
+#include "support/AdiReader.h"
 #include "support/Adif.h"
-#include "support/Logs.h"
 #include "text/CodePage.h"
 #include "write/AdifWriter.h"
 
@@ -17,29 +17,16 @@ using namespace tavrin;
 
 namespace {
 
-using Record = std::vector<std::pair<std::string, Text>>;
-
-struct Read {
-  std::vector<Record> records;
-  std::vector<UnreadRecord> unread;
-  bool operator==(const Read&) const = default;
-};
-
-Read ReadAll(const std::string& bytes, const CodePage& code_page, std::size_t slice) {
-  AdifReader reader(test::MemoryFile(bytes), "fuzz.adi", code_page, slice);
-  Read read;
-  const std::vector<AdifField>* fields = nullptr;
-  int line = 0;
-  while (reader.Next(fields, line)) {
-    FUZZ_CHECK(!fields->empty() && line >= 1);
-    Record& record = read.records.emplace_back();
-    for (const AdifField& field : *fields) {
-      FUZZ_CHECK(!field.tag.empty());
-      for (char byte : field.tag) FUZZ_CHECK(byte > ' ' && byte < 0x7F);
-      record.emplace_back(field.tag, field.value);
+// The records, with the properties every reading keeps.
+test::AdifRead ReadAll(const std::string& bytes, const CodePage& code_page, std::size_t slice) {
+  test::AdifRead read = test::ReadAdifBytes(bytes, code_page, slice);
+  for (std::size_t i = 0; i < read.records.size(); ++i) {
+    FUZZ_CHECK(!read.records[i].empty() && read.lines[i] >= 1);
+    for (const auto& [tag, value] : read.records[i]) {
+      FUZZ_CHECK(!tag.empty());
+      for (char byte : tag) FUZZ_CHECK(byte > ' ' && byte < 0x7F);
     }
   }
-  read.unread = reader.Unread();
   return read;
 }
 
@@ -52,19 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const CodePage& code_page = pages[data[0] % 3];
   const std::size_t slice = data[0] / 3 % 9 == 0 ? AdifReader::kSliceBytes : data[0] / 3 % 9;
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  const Read read = ReadAll(bytes, code_page, slice);
+  const test::AdifRead read = ReadAll(bytes, code_page, slice);
   FUZZ_CHECK(read == ReadAll(bytes, code_page, AdifReader::kSliceBytes));
 
   // Written as Tavrin writes, the records read back the same, none of them damaged.
   test::StringSink sink;
   AdifWriter writer(CodePage("utf-8"), sink);
-  for (const Record& record : read.records) {
+  for (const auto& record : read.records) {
     std::vector<AdifField> fields;
     for (const auto& [tag, value] : record) fields.push_back({tag, value});
     writer.Record(fields);
   }
   writer.Finish();
-  const Read again = ReadAll(sink.bytes(), CodePage("utf-8"), AdifReader::kSliceBytes);
+  const test::AdifRead again = ReadAll(sink.bytes(), CodePage("utf-8"), AdifReader::kSliceBytes);
   FUZZ_CHECK(again.unread.empty());
   FUZZ_CHECK(again.records == read.records);
   return 0;

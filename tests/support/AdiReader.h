@@ -59,18 +59,40 @@ inline std::optional<AdiTag> ReadAdiTag(TextView text, std::size_t pos) {
   return read;
 }
 
-// The records of an ADIF text, read by the program's reader; nullopt when a record does not
-// read.
-inline std::optional<std::vector<AdiRecord>> ReadAdi(TextView text) {
-  AdifReader reader(MemoryFile(Utf16ToUtf8(text)), "memory.adi", CodePage("utf-8"));
-  std::vector<AdiRecord> records;
+// What the program's reader reads of a file: each record's fields in order, tags as written,
+// the line where each starts, and the records it could not read.
+struct AdifRead {
+  std::vector<std::vector<std::pair<std::string, Text>>> records;
+  std::vector<int> lines;
+  std::vector<UnreadRecord> unread;
+  bool operator==(const AdifRead&) const = default;
+};
+
+inline AdifRead ReadAdifBytes(const std::string& bytes, const CodePage& code_page,
+                              std::size_t slice = AdifReader::kSliceBytes) {
+  AdifReader reader(MemoryFile(bytes), "memory.adi", code_page, slice);
+  AdifRead read;
   const std::vector<AdifField>* fields = nullptr;
   int line = 0;
   while (reader.Next(fields, line)) {
-    AdiRecord& record = records.emplace_back();
-    for (const AdifField& field : *fields) record[LowerAscii(Ascii(field.tag))] = Text(field.value);
+    auto& record = read.records.emplace_back();
+    for (const AdifField& field : *fields) record.emplace_back(field.tag, field.value);
+    read.lines.push_back(line);
   }
-  if (!reader.Unread().empty()) return std::nullopt;
+  read.unread = reader.Unread();
+  return read;
+}
+
+// The records of an ADIF text, read by the program's reader, names in lower case; nullopt when
+// a record does not read.
+inline std::optional<std::vector<AdiRecord>> ReadAdi(TextView text) {
+  const AdifRead read = ReadAdifBytes(Utf16ToUtf8(text), CodePage("utf-8"));
+  if (!read.unread.empty()) return std::nullopt;
+  std::vector<AdiRecord> records;
+  for (const auto& fields : read.records) {
+    AdiRecord& record = records.emplace_back();
+    for (const auto& [tag, value] : fields) record[LowerAscii(Ascii(tag))] = value;
+  }
   return records;
 }
 

@@ -7,48 +7,36 @@
 #include <vector>
 
 #include "Error.h"
+#include "support/AdiReader.h"
 #include "support/CaseName.h"
 #include "support/Environment.h"
-#include "support/Logs.h"
 #include "support/MessageOf.h"
 #include "support/TempDir.h"
 
 namespace tavrin {
 namespace {
 
-using Record = std::vector<std::pair<std::string, Text>>;
+using test::AdifRead;
 
-struct ReadAdif {
-  std::vector<Record> records;
-  std::vector<int> lines;
-  std::vector<UnreadRecord> unread;
-  bool operator==(const ReadAdif&) const = default;
-};
+}  // namespace
 
-void PrintTo(const ReadAdif& read, std::ostream* os) {
+// Found by the test framework where the type lives.
+void PrintTo(const UnreadRecord& unread, std::ostream* os) {
+  *os << "line " << unread.line << ": " << Utf16ToUtf8(unread.reason);
+}
+
+namespace test {
+void PrintTo(const AdifRead& read, std::ostream* os) {
   for (std::size_t i = 0; i < read.records.size(); ++i) {
     *os << "\n  line " << read.lines[i] << ":";
     for (const auto& [tag, value] : read.records[i]) *os << " " << tag << "=" << Utf16ToUtf8(value);
   }
-  for (const UnreadRecord& unread : read.unread) {
-    *os << "\n  unread line " << unread.line << ": " << Utf16ToUtf8(unread.reason);
-  }
+  for (const UnreadRecord& unread : read.unread)
+    *os << "\n  unread " << testing::PrintToString(unread);
 }
+}  // namespace test
 
-ReadAdif Read(const std::string& bytes, const CodePage& code_page, std::size_t slice) {
-  AdifReader reader(test::MemoryFile(bytes), "memory.adi", code_page, slice);
-  ReadAdif read;
-  const std::vector<AdifField>* fields = nullptr;
-  int line = 0;
-  while (reader.Next(fields, line)) {
-    Record record;
-    for (const AdifField& field : *fields) record.emplace_back(field.tag, field.value);
-    read.records.push_back(std::move(record));
-    read.lines.push_back(line);
-  }
-  read.unread = reader.Unread();
-  return read;
-}
+namespace {
 
 const std::string kNuls(64, '\0');
 
@@ -60,7 +48,7 @@ struct AdifCase {
   const char* what;
   std::string bytes;
   const char* code_page;
-  ReadAdif expected;
+  AdifRead expected;
 };
 
 class AdifReaderCase : public testing::TestWithParam<AdifCase> {};
@@ -69,7 +57,8 @@ class AdifReaderCase : public testing::TestWithParam<AdifCase> {};
 TEST_P(AdifReaderCase, ReadsEveryRecordItCanAndNamesTheRest) {
   const AdifCase& c = GetParam();
   for (std::size_t slice : {std::size_t{1}, std::size_t{5}, AdifReader::kSliceBytes}) {
-    EXPECT_EQ(Read(c.bytes, CodePage(c.code_page), slice), c.expected) << "slices of " << slice;
+    EXPECT_EQ(test::ReadAdifBytes(c.bytes, CodePage(c.code_page), slice), c.expected)
+        << "slices of " << slice;
   }
 }
 
@@ -179,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, AdifReaderCase, testing::ValuesIn(kAdifCases),
 // log's lines are read.
 TEST(AdifReader, ReadsAFileThatIsNotUtf8InTheCodePageOfTheUsersLanguage) {
   const test::ScopedEnvironment russian({{"LC_ALL", "ru_RU.UTF-8"}});
-  const ReadAdif read = Read("<name:4>\xC8\xE2\xE0\xED<call:4>UA3A<eor>", CodePage::System(),
-                             AdifReader::kSliceBytes);
+  const AdifRead read = test::ReadAdifBytes("<name:4>\xC8\xE2\xE0\xED<call:4>UA3A<eor>",
+                                            CodePage::System(), AdifReader::kSliceBytes);
   ASSERT_EQ(read.records.size(), 1u);
   EXPECT_EQ(read.records[0][0].second, u"Иван");
 }
