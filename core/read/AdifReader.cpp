@@ -21,9 +21,10 @@ namespace {
 constexpr std::size_t kNone = std::string::npos;
 // Longer than any tag a program writes, "<app_n1mm_exchange1:10:S>" among them.
 constexpr std::size_t kMostTagBytes = 80;
-// Far longer than any value a logbook keeps; a longer length is damage, and reading so far
-// ahead would cost memory without bound.
-constexpr std::size_t kMostValueBytes = std::size_t{1} << 22;
+// Far longer than any value a logbook keeps, but not than a comment Tavrin writes from a line
+// of 200 MB; a longer length is damage, and reading so far ahead would cost memory without
+// bound.
+constexpr std::size_t kMostValueBytes = std::size_t{1} << 28;
 constexpr std::size_t kMostDigits = 9;
 // The blanks and line breaks looked past after a value, to see whether the next tag follows.
 constexpr std::size_t kMostGapBytes = 256;
@@ -109,7 +110,7 @@ Utf8Cut Utf8CutAt(std::string_view bytes, std::size_t pos, std::size_t end) {
 constexpr char16_t kCutShort[] = u"a record cut short at the end of the file; not read";
 constexpr char16_t kCutByNext[] = u"a record cut short where the next one starts; not read";
 constexpr char16_t kNulBytes[] = u"a record broken by NUL bytes; not read";
-constexpr char16_t kTooLong[] = u"a value said to be longer than 4 MB; the record is not read";
+constexpr char16_t kTooLong[] = u"a value said to be longer than 256 MB; the record is not read";
 
 // Reads the values that are not UTF-8: in the code page given, or where that is UTF-8 in the
 // legacy code page of the user's language; none where there is neither.
@@ -211,11 +212,13 @@ bool AdifReader::Fits(std::size_t end) {
 // Where the value of `length` from `start` ends, and whether it is read as UTF-8 or in the
 // fallback code page; kNone where it runs past the end of the file.
 std::size_t AdifReader::ValueEnd(std::size_t start, std::size_t length, ValueText& text) {
-  Have(start + 3 * length + kMostGapBytes);
+  Have(start + length + kMostGapBytes);
   text = ValueText::kAscii;
   if (start + length > bytes_.size()) return kNone;
   const std::size_t bytes_end = start + length;
   if (IsAscii(std::string_view(bytes_).substr(start, length))) return bytes_end;
+  // Counted in UTF-16 code units, the value may take up to three bytes a unit.
+  Have(start + 3 * length + kMostGapBytes);
   text = ValueText::kUtf8;
   const Utf8Cut cut = Utf8CutAt(bytes_, start, bytes_end);
   if (cut == Utf8Cut::kNotUtf8) {

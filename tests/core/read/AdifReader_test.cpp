@@ -153,7 +153,7 @@ const AdifCase kAdifCases[] = {
      "utf-8",
      {{{{"call", u"W1AW"}}},
       {3},
-      {{2, u"a value said to be longer than 4 MB; the record is not read"}}}},
+      {{2, u"a value said to be longer than 256 MB; the record is not read"}}}},
     {"a log given by mistake",
      "2020-08-09,10:15:00,2020-08-09,10:16:15,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\n",
      "utf-8",
