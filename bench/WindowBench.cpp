@@ -32,6 +32,9 @@ class NoDialogs : public tavrin::ui::UserDialogs {
   void ShowMessage(QWidget*, const tavrin::ui::MessageBoxRequest& request) override {
     std::fprintf(stderr, "tavrin-windowbench: %s\n", qPrintable(request.text));
   }
+  int AskQuestion(QWidget*, const tavrin::ui::QuestionRequest& request) override {
+    return request.default_answer;
+  }
 };
 
 // Counts the paint events of a widget.

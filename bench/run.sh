@@ -2,9 +2,10 @@
 # Builds Tavrin in Release, generates logs of 10 000, 100 000 and 1 000 000 QSOs and measures:
 # tavrin-convert on each (median of RUNS runs, peak resident memory), in UTF-8 and in
 # windows-1252, to a file and to /dev/null; the reference pass `iconv -f UTF-8 -t UTF-16LE`
-# on the largest log, to a file and to /dev/null; the window's open of the largest log (when
-# the window is built), the memory that a 1 GB run of NULs costs and the micro-benchmarks of
-# the core. It also checks the conversion of
+# on the largest log, to a file and to /dev/null; merging the 100 000-QSO log with its own ADIF
+# file beside converting it alone; the window's open of the largest log (when the window is
+# built), the memory that a 1 GB run of NULs costs and the micro-benchmarks of the core. It also
+# checks the conversion of
 # the 100 000-QSO log against the stored golden hash.
 #
 #   bench/run.sh            # everything, 5 runs each
@@ -80,6 +81,24 @@ for n in 1 $sizes; do
     results+=("$page-null $n $(stat -c %s "$log") $seconds $kib $cpu")
   done
 done
+# Merging: the ADIF file of the 100 000-QSO log, as the converter writes it, merged with the
+# log, beside converting the log alone; every QSO is found, so the output is the file's records.
+merge_result=""
+if [[ " $sizes " == *" 100000 "* ]]; then
+  log=$data/wsjtx-100000.log
+  [[ -s $data/adif-100000.adi ]] || "$convert" --codepage utf-8 -o "$data/adif-100000.adi" "$log" >/dev/null
+  measure "$convert" --codepage utf-8 -o "$data/alone.adi" "$log" >"$data/measure.txt"
+  read -r alone_s alone_kib alone_cpu <"$data/measure.txt"
+  measure "$convert" --codepage utf-8 --merge "$data/adif-100000.adi" -o "$data/merged.adi" "$log" \
+    >"$data/measure.txt"
+  read -r merge_s merge_kib merge_cpu <"$data/measure.txt"
+  merge_result=$(awk -v a="$alone_s" -v ak="$alone_kib" -v ac="$alone_cpu" -v m="$merge_s" \
+    -v mk="$merge_kib" -v mc="$merge_cpu" 'BEGIN {
+      printf "merge of a 100000-record ADIF file with the 100000-QSO log: %.3f s (cpu %.2f s), " \
+        "peak %.1f MB; converting alone %.3f s (cpu %.2f s), peak %.1f MB; %.2fx the time",
+        m, mc, mk * 1024 / 1e6, a, ac, ak * 1024 / 1e6, m / a }')
+fi
+
 largest=${sizes##* }
 log=$data/wsjtx-$largest.log
 measure iconv -f UTF-8 -t UTF-16LE -o "$data/iconv.out" "$log" >"$data/measure.txt"
@@ -119,6 +138,7 @@ printf '%s\n' "${results[@]}" | awk -v largest="$largest" '
     }
   }'
 
+[[ -z $merge_result ]] || { echo; echo "$merge_result"; }
 # Memory does not grow with the notes: the largest log again with every QSO's power typed as
 # no number ("QRP"), so each QSO carries a note, converted to a file and checked (--check
 # lists every note on standard error), beside the clean log. Peak resident memory of one run.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 
+#include "AdifComparison.h"
 #include "Error.h"
 #include "Results.h"
 #include "convert/LocaleSettings.h"
@@ -21,6 +22,7 @@
 #include "text/CodePage.h"
 #include "text/FileError.h"
 #include "write/AdifExport.h"
+#include "write/AdifMerge.h"
 #include "write/AtomicFile.h"
 #include "write/ByteSink.h"
 #include "write/FileIdentity.h"
@@ -64,6 +66,8 @@ int CheckLog(const ConvertOptions& options, const CodePage& code_page, const Con
   ExportOptions check = OptionsOf(options, code_page);
   check.every_failure = true;
   check.listener = ListEachFinding(options.log, voice);
+  RepeatFinder repeats;
+  check.sieve = &repeats;
   DiscardSink nowhere;
   Findings found;
   try {
@@ -73,16 +77,23 @@ int CheckLog(const ConvertOptions& options, const CodePage& code_page, const Con
     voice.Say(CommandText(options.log, error));
     return 1;
   }
+  // A QSO is known to repeat another only once the whole log is read.
+  for (const RepeatedQso& repeated : repeats.Repeated()) {
+    found.Add(
+        {.kind = FindingKind::kRepeated, .line = repeated.line, .same_as = repeated.first_line});
+  }
   return SumUpCheck(found, voice);
 }
 
 // Converts the log into `sink` and returns the number of QSOs, or nothing after saying why
 // it failed, and says what the conversion noted about the log.
 std::optional<int> ConvertLog(const ConvertOptions& options, const CodePage& code_page,
-                              int input_fd, ByteSink& sink, Voice& voice) {
+                              int input_fd, ByteSink& sink, Voice& voice, RecordSieve* sieve) {
   Findings found;
   try {
-    found = Convert(options, OptionsOf(options, code_page), input_fd, sink);
+    ExportOptions convert = OptionsOf(options, code_page);
+    convert.sieve = sieve;
+    found = Convert(options, std::move(convert), input_fd, sink);
   } catch (const Error& error) {
     voice.Say(CommandText(options.log, error));
     return std::nullopt;
@@ -127,24 +138,30 @@ bool WouldReplaceUnasked(const ConvertOptions& options, Voice& voice) {
 
 // Writes the ADIF file: a named file is replaced only once all of it is on disk; standard
 // output gets nothing unless every QSO converts.
+// With --merge or --not-in, `compared` reads the ADIF files first and decides what is written.
 std::optional<int> WriteAdif(const ConvertOptions& options, const CodePage& code_page,
-                             const ConvertIo& io, Voice& voice) {
+                             const ConvertIo& io, Voice& voice, AdifComparison& compared) {
   try {
     RefuseToOverwriteTheLog(options, io);
+    if (options.output != "-" && WouldReplaceUnasked(options, voice)) return std::nullopt;
+    compared.Open(code_page);
     if (options.output == "-") {
       Spool spool;
-      const std::optional<int> qsos = ConvertLog(options, code_page, io.input_fd, spool, voice);
+      const std::optional<int> qsos =
+          ConvertLog(options, code_page, io.input_fd, spool, voice, compared.Sieve());
+      compared.NoteUnread(voice);
       if (!qsos) return std::nullopt;
       DescriptorSink output(io.output_fd);
-      spool.CopyTo(output);
+      if (compared.Writes()) spool.CopyTo(output);
       return qsos;
     }
-    if (WouldReplaceUnasked(options, voice)) return std::nullopt;
     using Existing = AtomicFile::Existing;
     AtomicFile file(options.output, SystemWrite,
                     options.output_named ? Existing::kReplace : Existing::kKeep);
-    const std::optional<int> qsos = ConvertLog(options, code_page, io.input_fd, file, voice);
-    if (qsos) file.Commit();
+    const std::optional<int> qsos =
+        ConvertLog(options, code_page, io.input_fd, file, voice, compared.Sieve());
+    compared.NoteUnread(voice);
+    if (qsos && compared.Writes()) file.Commit();
     return qsos;
   } catch (const WriteError& error) {
     voice.Say(WriteFailure(ShownOutput(options.output), error));
@@ -180,11 +197,15 @@ int RunConvert(const ConvertOptions& options, const ConvertIo& io, Voice& voice)
     return 2;
   }
   if (options.check) return Flushed(io, voice, CheckLog(options, *code_page, io, voice));
-  const std::optional<int> qsos = WriteAdif(options, *code_page, io, voice);
+  AdifComparison compared(options);
+  const std::optional<int> qsos = WriteAdif(options, *code_page, io, voice, compared);
   if (!qsos) return 1;
   // The summary must not mix with ADIF written to standard output.
-  voice.Tell(Message(u"wrote ") << QsoCount(static_cast<std::size_t>(*qsos)) << u" to "
-                                << ShownOutput(options.output) << u"\n",
+  const Message summary = compared.Asked() ? compared.Summary(*qsos)
+                                           : Message(u"wrote ")
+                                                 << QsoCount(static_cast<std::size_t>(*qsos))
+                                                 << u" to " << ShownOutput(options.output);
+  voice.Tell(Message(summary) << u"\n",
              options.output == "-" ? Voice::Stream::kErr : Voice::Stream::kOut);
   return Flushed(io, voice, 0);
 }

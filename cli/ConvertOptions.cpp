@@ -97,6 +97,10 @@ void ParseLongOption(const std::vector<std::string>& args, std::size_t& i,
     options.station_callsign = StationCallsign(name, TakeValue(args, i, name, attached));
   } else if (name == "--my-gridsquare") {
     options.my_gridsquare = MyGridsquare(name, TakeValue(args, i, name, attached));
+  } else if (name == "--merge") {
+    options.merge = TakeValue(args, i, name, attached);
+  } else if (name == "--not-in") {
+    options.not_in.push_back(TakeValue(args, i, name, attached));
   } else if (name == "--check" || name == "--wsjtx-layout" || name == "--help" ||
              name == "--version") {
     if (attached != nullptr) throw UsageError(Ascii("option '" + name + "' takes no argument"));
@@ -147,6 +151,11 @@ ConvertOptions ParseConvertOptions(const std::vector<std::string>& args,
     throw UsageError(
         u"no log given, and neither XDG_DATA_HOME nor HOME names the folder of WSJT-X's log");
   }
+  const int asks =
+      (options.merge.empty() ? 0 : 1) + (options.not_in.empty() ? 0 : 1) + (options.check ? 1 : 0);
+  if (asks > 1) {
+    throw UsageError(Ascii("options '--merge', '--not-in' and '--check' go one at a time"));
+  }
   return options;
 }
 
@@ -175,8 +184,15 @@ Save does in Tavrin. Nothing is written unless every QSO converts.
                        bytes not valid in its encoding or was cut short at
                        the end of the log, every power read in watts (10W
                        is written as 10), every value that logbooks may
-                       refuse and every character written as its nearest
-                       letter, then sum up
+                       refuse, every character written as its nearest
+                       letter and every QSO the log holds twice, then sum
+                       up
+      --merge ADIF     write every record of the ADIF file ADIF as it is, then
+                       add the QSOs of the log that it lacks; -o ADIF
+                       replaces ADIF with the result
+      --not-in ADIF    write only the QSOs of the log that ADIF lacks: what is
+                       new since the last upload. May be given more than
+                       once; with nothing new, writes nothing
       --station-callsign CALL
                        add STATION_CALLSIGN CALL, the call sign used on the
                        air, to every record
@@ -190,9 +206,15 @@ Save does in Tavrin. Nothing is written unless every QSO converts.
   -h, --help           show this help and exit
   -V, --version        show the version and exit
 
+Two records are the same QSO when they have the same call (letters in any
+case), the same band (from BAND, or from FREQ where BAND is missing), the
+same mode as Tavrin writes it (a log's FT4 is MFSK with SUBMODE FT4) and
+start times (QSO_DATE with TIME_ON, seconds where both have them) within two
+minutes of each other. --check names the QSOs that the log holds twice.
+
 Exit status:
   0  every QSO converted and the ADIF file was written; with --check, every
-     QSO converts
+     QSO converts; with --not-in, also when nothing was new
   1  the log, a QSO or the output failed
   2  wrong usage
 
@@ -207,6 +229,10 @@ Examples:
   tavrin-convert --station-callsign DF7CB --my-gridsquare JO31hi
       converts WSJT-X's own log, each record naming the station it was made
       from, as WSJT-X's own ADIF file does
+  tavrin-convert --merge wsjtx_log.adi -o wsjtx_log.adi
+      adds to WSJT-X's own ADIF file the QSOs of its log that it lacks
+  tavrin-convert --not-in uploaded.adi -o new.adi
+      writes the QSOs not yet in uploaded.adi to new.adi
   tavrin-convert --check wsjtx.log
       lists every QSO of wsjtx.log that fails to convert, and writes nothing
 )";

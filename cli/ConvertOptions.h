@@ -18,6 +18,8 @@ struct ConvertOptions {
   std::string code_page;                 // an ICU converter name; empty for the system's
   std::string station_callsign;          // put on every record when not empty
   std::string my_gridsquare;             // put on every record when not empty
+  std::string merge;                     // an ADIF file whose records come first; empty for none
+  std::vector<std::string> not_in;       // ADIF files whose QSOs are left out
   bool check = false;                    // convert every row, write nothing
   bool wsjtx_layout = false;             // a blank after each value, as WSJT-X writes
   bool help = false;

@@ -15,6 +15,7 @@ set(tavrin_core_sources
   text/WindowsCodePage.cpp
   text/FileError.cpp
   read/LogLineReader.cpp
+  read/AdifReader.cpp
   read/LogLineSplitter.cpp
   read/PropagationMode.cpp
   read/FieldsToColumns.cpp
@@ -34,8 +35,10 @@ set(tavrin_core_sources
   convert/LocaleSettings.cpp
   convert/LogbookChecks.cpp
   convert/QsoToAdif.cpp
+  convert/SameQso.cpp
   write/AdifWriter.cpp
   write/AdifExport.cpp
+  write/AdifMerge.cpp
   write/EncodingSink.cpp
   write/Spool.cpp
   write/FileIdentity.cpp

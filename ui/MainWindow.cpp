@@ -37,6 +37,7 @@
 #include "text/FileError.h"
 #include "text/FullStop.h"
 #include "write/AdifExport.h"
+#include "write/AdifMerge.h"
 #include "write/AtomicFile.h"
 #include "write/Spool.h"
 
@@ -298,6 +299,15 @@ void MainWindow::Save() {
   if (!adif_dialog_->Ask()) return;
   const std::filesystem::path target = ToPath(adif_dialog_->FileName());
   if (open_log_ && IdentityOfFile(target) == open_log_) throw OverwritesTheLogError(&target);
+  if (std::error_code unknown; std::filesystem::exists(target, unknown)) {
+    const auto answer = static_cast<ExistingFileAnswer>(
+        dialogs_.AskQuestion(this, ExistingFileQuestion(ShownName(target.filename().native()))));
+    if (answer == ExistingFileAnswer::Cancel) return;
+    if (answer == ExistingFileAnswer::AddMissing) {
+      AddMissingQsos(target);
+      return;
+    }
+  }
   const BusyCursor busy;
   try {
     AtomicFile file(target);
@@ -310,6 +320,27 @@ void MainWindow::Save() {
   } catch (const WriteError& error) {
     throw WriteFailure(target, error);
   }
+}
+
+// Rewrites the file with every record it holds and then the QSOs of the table it lacks; with none
+// lacking, the file is left as it was.
+void MainWindow::AddMissingQsos(const std::filesystem::path& target) {
+  MergeOutcome merged;
+  {
+    const BusyCursor busy;
+    TableQsos qsos(table_);
+    try {
+      merged = tavrin::AddMissingQsos(qsos, target, locale_, code_page_);
+    } catch (const WriteError& error) {
+      throw WriteFailure(target, error);
+    }
+  }
+  QStringList unread;
+  for (const UnreadRecord& record : merged.unread) {
+    unread << QStringLiteral("Line %1: %2").arg(record.line).arg(ToQString(record.reason));
+  }
+  dialogs_.ShowMessage(this, AddedQsosBox(ShownName(target.filename().native()), merged.kept,
+                                          merged.added.size(), unread.join(u'\n')));
 }
 
 // `number` counts the QSOs from 1, as the conversion does.

@@ -3,13 +3,14 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
-#include "write/FileIdentity.h"
 #include "convert/LocaleSettings.h"
 #include "read/QsoTable.h"
 #include "text/CodePage.h"
+#include "write/FileIdentity.h"
 
 class QTableView;
 class QToolButton;
@@ -75,6 +76,7 @@ class MainWindow : public QMainWindow {
   void SetUpGrid();
   void SelectQso(int number);
   void ExportTo(ByteSink& sink);
+  void AddMissingQsos(const std::filesystem::path& target);
 
   Toolbar* toolbar_;
   QToolButton* open_button_;

@@ -48,6 +48,11 @@ Shows a WSJT-X QSO log (wsjtx.log) in a grid and saves it as an ADIF file
   -h, --help     show this help and exit
       --version  show the version and exit
 
+When the file chosen in Save exists, Tavrin asks whether to add to it the
+QSOs it lacks, keeping every record it holds, or to replace it; the default
+leaves it as it was. Two records are the same QSO when they have the same call,
+band and mode and start within two minutes of each other.
+
 )") + placement +
          R"(
 Exit status: 0, or 2 on wrong usage.

@@ -59,10 +59,9 @@ std::optional<QString> QtUserDialogs::RunFileDialog(QWidget* owner,
   QFileDialog dialog(owner);
   const bool open = request.kind == FileDialogRequest::Kind::Open;
   dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-  // Any name is returned as typed; only replacing an existing file is asked about first, with
-  // the platform's own question, "No" by default.
+  // Any name is returned as typed; the window asks itself what to do with an existing file.
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, open);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setDefaultSuffix(QString());
   dialog.setNameFilters(request.filters);
   if (!request.start_folder.isEmpty()) dialog.setDirectory(request.start_folder);
@@ -75,8 +74,9 @@ std::optional<QString> QtUserDialogs::RunFileDialog(QWidget* owner,
 }
 
 void QtUserDialogs::ShowMessage(QWidget* owner, const MessageBoxRequest& request) {
-  const auto icon = request.icon == MessageBoxRequest::Icon::Warning ? QMessageBox::Warning
-                                                                     : QMessageBox::Critical;
+  const auto icon = request.icon == MessageBoxRequest::Icon::Information ? QMessageBox::Information
+                    : request.icon == MessageBoxRequest::Icon::Warning   ? QMessageBox::Warning
+                                                                         : QMessageBox::Critical;
   QMessageBox box(icon, request.caption, request.text, QMessageBox::NoButton,
                   request.centred_on_screen ? nullptr : owner);
   box.setTextFormat(Qt::PlainText);
@@ -89,6 +89,24 @@ void QtUserDialogs::ShowMessage(QWidget* owner, const MessageBoxRequest& request
   box.setDefaultButton(qobject_cast<QPushButton*>(button));
   box.setEscapeButton(button);
   box.exec();
+}
+
+int QtUserDialogs::AskQuestion(QWidget* owner, const QuestionRequest& request) {
+  QMessageBox box(QMessageBox::Question, request.caption, request.text, QMessageBox::NoButton,
+                  owner);
+  box.setTextFormat(Qt::PlainText);
+  QList<QAbstractButton*> buttons;
+  for (const QString& answer : request.answers) {
+    buttons << box.addButton(answer, QMessageBox::ActionRole);
+  }
+  if (request.default_answer >= 0 && request.default_answer < buttons.size()) {
+    QAbstractButton* chosen = buttons[request.default_answer];
+    box.setDefaultButton(qobject_cast<QPushButton*>(chosen));
+    box.setEscapeButton(chosen);
+  }
+  box.exec();
+  const qsizetype clicked = buttons.indexOf(box.clickedButton());
+  return clicked < 0 ? request.default_answer : static_cast<int>(clicked);
 }
 
 }  // namespace tavrin::ui

@@ -9,6 +9,7 @@ class QtUserDialogs : public UserDialogs {
  public:
   std::optional<QString> RunFileDialog(QWidget* owner, const FileDialogRequest& request) override;
   void ShowMessage(QWidget* owner, const MessageBoxRequest& request) override;
+  int AskQuestion(QWidget* owner, const QuestionRequest& request) override;
 };
 
 }  // namespace tavrin::ui

@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "QtText.h"
+#include "text/Counted.h"
 
 namespace tavrin::ui {
 
@@ -27,6 +28,28 @@ MessageBoxRequest StyleMissingBox(const QString& styleName) {
 
 MessageBoxRequest ErrorBox(const QString& applicationTitle, const QString& text) {
   return {MessageBoxRequest::Icon::Error, applicationTitle, text, QString(), false};
+}
+
+QuestionRequest ExistingFileQuestion(const QString& fileName) {
+  return {
+      QStringLiteral("Tavrin"),
+      QStringLiteral("%1 already exists. Add to it the QSOs it lacks, keeping all it holds, "
+                     "or replace it?")
+          .arg(fileName),
+      {QStringLiteral("&Add missing QSOs"), QStringLiteral("&Replace"), QStringLiteral("Cancel")},
+      static_cast<int>(ExistingFileAnswer::Cancel)};
+}
+
+MessageBoxRequest AddedQsosBox(const QString& fileName, std::size_t kept, std::size_t added,
+                               const QString& unread) {
+  QString text =
+      added == 0
+          ? QStringLiteral("%1 already holds every QSO; it was left as it was.").arg(fileName)
+          : QStringLiteral("Added %1 to %2, after its %3.")
+                .arg(ToQString(Counted(added, u"QSO", u"QSOs")), fileName,
+                     ToQString(Counted(kept, u"record", u"records")));
+  if (!unread.isEmpty()) text += u'\n' + unread;
+  return {MessageBoxRequest::Icon::Information, QStringLiteral("Tavrin"), text, QString(), false};
 }
 
 }  // namespace tavrin::ui

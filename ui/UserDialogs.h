@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <optional>
 
 class QWidget;
@@ -22,7 +23,7 @@ struct FileDialogRequest {
 
 // A modal box with one button.
 struct MessageBoxRequest {
-  enum class Icon { Warning, Error };
+  enum class Icon { Information, Warning, Error };
 
   Icon icon = Icon::Error;
   QString caption;
@@ -31,6 +32,16 @@ struct MessageBoxRequest {
   bool centred_on_screen = false;  // else over the window that is active
 
   bool operator==(const MessageBoxRequest&) const = default;
+};
+
+// A modal question with a button for each answer; Enter and Escape both choose the default.
+struct QuestionRequest {
+  QString caption;
+  QString text;            // shown as plain text
+  QStringList answers;     // the buttons' texts, in order
+  int default_answer = 0;  // what Enter and Escape choose
+
+  bool operator==(const QuestionRequest&) const = default;
 };
 
 // Everything the program asks the user, behind one seam so that the commands can run without
@@ -45,7 +56,14 @@ class UserDialogs {
 
   // Returns once the user has closed the box.
   virtual void ShowMessage(QWidget* owner, const MessageBoxRequest& request) = 0;
+
+  // The index of the answer the user chose.
+  virtual int AskQuestion(QWidget* owner, const QuestionRequest& request) = 0;
 };
+
+// What Save asks when the chosen file exists, and its answers; cancelling is the default.
+enum class ExistingFileAnswer { AddMissing, Replace, Cancel };
+QuestionRequest ExistingFileQuestion(const QString& fileName);
 
 // The boxes the program shows.
 MessageBoxRequest NothingToConvertBox();
@@ -53,5 +71,8 @@ MessageBoxRequest DamagedLogBox(const QString& notes);     // what an opened log
 MessageBoxRequest NotOpenedBox(const QStringList& files);  // dropped with the one opened
 MessageBoxRequest StyleMissingBox(const QString& styleName);
 MessageBoxRequest ErrorBox(const QString& applicationTitle, const QString& text);
+// What adding the QSOs a file lacks did; `unread` names its records that could not be read.
+MessageBoxRequest AddedQsosBox(const QString& fileName, std::size_t kept, std::size_t added,
+                               const QString& unread);
 
 }  // namespace tavrin::ui

@@ -6,19 +6,11 @@
 #include "convert/DateToAdif.h"
 #include "convert/LocaleSettings.h"
 #include "convert/ModeToAdif.h"
+#include "read/AdifField.h"
 #include "read/QsoSource.h"
 #include "text/Text.h"
 
 namespace tavrin {
-
-// One field of an ADIF record: its tag in lower case, as WSJT-X writes it ("call"), and its
-// value.
-struct AdifField {
-  std::string_view tag;
-  TextView value;
-
-  bool operator==(const AdifField&) const = default;
-};
 
 // The operator's own station, which WSJT-X takes from its settings for its ADIF file and does
 // not keep in wsjtx.log. Each value goes on every record when it is not empty.

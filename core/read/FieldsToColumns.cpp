@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "PropagationMode.h"
 #include "read/LogLayout.h"
+#include "read/PropagationMode.h"
 
 namespace tavrin {
 namespace {

@@ -132,6 +132,9 @@ Text LineNote(const Finding& found) {
       return ChangedNote(found, u"'?'");
     case FindingKind::kNearestLetters:
       return ChangedNote(found, u"their nearest letters");
+    case FindingKind::kRepeated:
+      return u"the same QSO as line " + Number(static_cast<std::size_t>(found.same_as)) +
+             u"; WSJT-X logs a QSO twice when it is logged twice";
   }
   return {};
 }
@@ -193,6 +196,9 @@ Text CountsOfNotes(const Findings& found) {
   }
   if (const std::size_t cut = found.Lines(FindingKind::kCutShort).count(); cut > 0) {
     rest += u"; " + Counted(cut, u"line is", u"lines are") + u" cut short";
+  }
+  if (const std::size_t repeated = found.Lines(FindingKind::kRepeated).count(); repeated > 0) {
+    rest += u"; " + Counted(repeated, u"repeats", u"repeat") + u" an earlier QSO";
   }
   return rest;
 }

@@ -34,8 +34,9 @@ enum class FindingKind : std::size_t {
   kRefused,         // a value logbooks refuse: `refusal`, its `column` and `value`
   kUnheld,          // `count` characters of `columns` written as "?"; `value` the code page
   kNearestLetters,  // `count` characters of `columns` written as their nearest letters
+  kRepeated,        // the same QSO as the one of line `same_as`
 };
-inline constexpr std::size_t kFindingKinds = 9;
+inline constexpr std::size_t kFindingKinds = 10;
 
 // Why logbooks refuse a value.
 enum class Refusal {
@@ -55,6 +56,7 @@ struct Finding {
   std::size_t count = 0;
   std::size_t first_field = 0;
   std::size_t last_field = 0;
+  int same_as = 0;
   Refusal refusal = Refusal::kNoCall;
   LogColumn column = kDateOn;
   std::uint32_t columns = 0;  // a bit for each LogColumn

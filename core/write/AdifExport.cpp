@@ -16,6 +16,7 @@ namespace {
 void Export(QsoSource& qsos, ByteSink& sink, const ExportOptions& options, Findings& found) {
   QsoToAdif convert(options.locale, options.station);
   AdifWriter writer(options.code_page, sink, options.layout);
+  if (options.sieve != nullptr) options.sieve->Start(writer);
   std::optional<LogbookChecks> checks;
   if (options.logbook_checks) checks.emplace(options.locale, options.code_page);
   std::optional<ConversionError> first_failure;
@@ -61,6 +62,7 @@ void Export(QsoSource& qsos, ByteSink& sink, const ExportOptions& options, Findi
       }
       continue;
     }
+    if (options.sieve != nullptr && !options.sieve->Keep(*fields, line)) continue;
     writer.Record(*fields);
     if (const Finding* more = qsos.MoreFields()) found.Add(*more);
     if (convert.power_had_unit()) {

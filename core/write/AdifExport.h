@@ -8,6 +8,7 @@
 #include "text/CodePage.h"
 #include "write/AdifWriter.h"
 #include "write/ByteSink.h"
+#include "write/RecordSieve.h"
 
 namespace tavrin {
 
@@ -26,6 +27,8 @@ struct ExportOptions {
   bool logbook_checks = true;
   // Hears of each finding as it is found.
   Findings::Listener listener;
+  // Where set, only the QSOs it keeps are written, after the records it writes first.
+  RecordSieve* sieve = nullptr;
 };
 
 // Writes the ADIF file of the QSOs into `sink`, the n-th QSO being row n: QsoToAdif gives each

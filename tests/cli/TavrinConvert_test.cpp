@@ -173,13 +173,18 @@ TEST_F(TavrinConvert, SaysOnceWhichLinesHaveMoreFields) {
 
   const ProcessResult check = Run({"--check", "../comma.log"});
   EXPECT_EQ(check.exit_code, 0);
-  EXPECT_EQ(check.out, "checked 3 QSOs, all convert; 2 have more fields than WSJT-X writes\n");
+  // Lines 1 and 3 are the same QSO, logged twice.
+  EXPECT_EQ(check.out,
+            "checked 3 QSOs, all convert; 2 have more fields than WSJT-X writes; 1 repeats an "
+            "earlier QSO\n");
   const std::string listed =
       "tavrin-convert: ../comma.log:1: 15 fields, more than WSJT-X writes; COMMENT holds fields "
       "12 to 13, commas included: 'TNX QSO, 73'.\n"
       "tavrin-convert: ../comma.log:3: 14 fields, more than WSJT-X writes; COMMENT holds fields "
       "12 to 13, commas included: 'tnx,Smith'.\n";
-  EXPECT_EQ(check.err, listed);
+  EXPECT_EQ(check.err, listed +
+                           "tavrin-convert: ../comma.log:3: the same QSO as line 1; WSJT-X logs a "
+                           "QSO twice when it is logged twice.\n");
 
   // Beside a failure, in the order of the log; a line that fails is listed for its failure.
   test::WriteBytes(root_ / "comma.log",
@@ -192,8 +197,12 @@ TEST_F(TavrinConvert, SaysOnceWhichLinesHaveMoreFields) {
                 "tavrin-convert: ../comma.log:5: '25:00' is not a valid time.\n"
                 "tavrin-convert: ../comma.log:6: 18 fields, more than WSJT-X writes; COMMENT "
                 "holds fields 12 to 13, commas included: ''.\n"
+                "tavrin-convert: ../comma.log:3: the same QSO as line 1; WSJT-X logs a QSO twice "
+                "when it is logged twice.\n"
+                "tavrin-convert: ../comma.log:6: the same QSO as line 1; WSJT-X logs a QSO twice "
+                "when it is logged twice.\n"
                 "tavrin-convert: 1 of 5 QSOs fails to convert; 3 more have more fields than "
-                "WSJT-X writes.\n");
+                "WSJT-X writes; 2 repeat an earlier QSO.\n");
 }
 
 TEST_F(TavrinConvert, TheNoteNamesTheFirstFiveLines) {
@@ -290,8 +299,12 @@ TEST_F(TavrinConvert, LinesThatAreNotUtf8AreReadInTheUsersWindowsCodePageAndCoun
   const ProcessResult check = Run({"--check", "../windows.log"});
   EXPECT_EQ(check.err,
             "tavrin-convert: ../windows.log:1: not UTF-8; read as windows-1252.\n"
-            "tavrin-convert: ../windows.log:3: not UTF-8; read as windows-1252.\n");
-  EXPECT_EQ(check.out, "checked 3 QSOs, all convert\n");
+            "tavrin-convert: ../windows.log:3: not UTF-8; read as windows-1252.\n"
+            "tavrin-convert: ../windows.log:2: the same QSO as line 1; WSJT-X logs a QSO twice "
+            "when it is logged twice.\n"
+            "tavrin-convert: ../windows.log:3: the same QSO as line 1; WSJT-X logs a QSO twice "
+            "when it is logged twice.\n");
+  EXPECT_EQ(check.out, "checked 3 QSOs, all convert; 2 repeat an earlier QSO\n");
 }
 
 TEST_F(TavrinConvert, AConversionErrorNamesTheFileAndLineAndWritesNothing) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -306,6 +307,29 @@ TEST(HostileInput, UnpairedSurrogatesReachTheCodePageAsSubstitutes) {
               std::string::npos)
         << conversion.output;
   }
+}
+
+// An ADIF file of 500 MB, each of its records holding a value of 4 MB: the reader holds a record
+// at a time, so --not-in reads it all in memory of a few records.
+TEST(HostileInput, A500MBAdifFileIsReadInBoundedMemory) {
+  TempDir dir;
+  {
+    std::ofstream big(dir / "big.adi", std::ios::binary);
+    const std::string comment(4'000'000, 'x');
+    for (int i = 0; i < 125; ++i) {
+      big << "<call:4>K1AB<qso_date:8>20200101<time_on:4>" << (1000 + i) % 10000
+          << "<band:3>20m<mode:3>FT8<comment:" << comment.size() << ">" << comment << "<eor>\n";
+    }
+  }
+  WriteBytes(dir / "wsjtx.log", std::string(test::kSampleQso) + "\n");
+  const test::ProcessResult result = test::RunProcess(
+      {TAVRIN_CONVERT_PATH, "--codepage", "utf-8", "--not-in", (dir / "big.adi").string(), "-o",
+       (dir / "new.adi").string(), (dir / "wsjtx.log").string()});
+  ExpectNoCrash(result);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(result.out.starts_with("wrote 1 new QSO")) << result.out;
+  EXPECT_LT(result.peak_rss_kb, 64 * 1024 * kMemoryFactor)
+      << "peak " << result.peak_rss_kb / 1024 << " MB";
 }
 
 }  // namespace

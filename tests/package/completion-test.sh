@@ -71,6 +71,8 @@ expect "logs" l
 expect "wsjtx.log wsjtx_log.adi" ws
 expect "wsjtx_log.adi" -o wsjtx_l
 expect "--output=wsjtx_log.adi" --output=wsjtx_l
+expect "wsjtx_log.adi" --merge wsjtx_l
+expect "--not-in=wsjtx_log.adi" --not-in=wsjtx_l
 expect "-odd.log" --check -- -
 expect "-odd.log" -- -o
 

@@ -1,8 +1,7 @@
 #pragma once
 
-// A small reader of ADIF's tagged form, for tests: enough to read back what Tavrin writes and
-// what WSJT-X and its forks write (upper- or lower-case names, type indicators, a header that
-// ends with <eoh>, records that end with <eor>, anything between fields ignored).
+// ADIF's tagged form read back in tests: whole texts through the program's own reader, and
+// single record lines strictly, field by field, to check how Tavrin lays them out.
 
 #include <cstddef>
 #include <map>
@@ -11,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "read/AdifReader.h"
+#include "support/Logs.h"
 #include "text/CaseFold.h"
 #include "text/CodeUnit.h"
 #include "text/Text.h"
@@ -58,30 +59,40 @@ inline std::optional<AdiTag> ReadAdiTag(TextView text, std::size_t pos) {
   return read;
 }
 
-// The records of an ADIF text whose lengths count UTF-16 code units; nullopt when a tag does
-// not read or a record is not closed.
-inline std::optional<std::vector<AdiRecord>> ReadAdi(TextView text) {
-  std::vector<AdiRecord> records;
-  AdiRecord record;
-  bool in_header = text.empty() || text[0] != u'<';
-  std::size_t pos = 0;
-  while ((pos = text.find(u'<', pos)) != Text::npos) {
-    const std::optional<AdiTag> tag = ReadAdiTag(text, pos);
-    if (!tag) return std::nullopt;
-    pos = tag->end;
-    if (tag->digits.empty()) {
-      if (tag->name == "eoh") {
-        in_header = false;
-        record.clear();
-      } else if (tag->name == "eor") {
-        records.push_back(std::move(record));
-        record.clear();
-      }
-      continue;
-    }
-    if (!in_header) record[tag->name] = tag->value;
+// What the program's reader reads of a file: each record's fields in order, tags as written,
+// the line where each starts, and the records it could not read.
+struct AdifRead {
+  std::vector<std::vector<std::pair<std::string, Text>>> records;
+  std::vector<int> lines;
+  std::vector<UnreadRecord> unread;
+  bool operator==(const AdifRead&) const = default;
+};
+
+inline AdifRead ReadAdifBytes(const std::string& bytes, const CodePage& code_page,
+                              std::size_t slice = AdifReader::kSliceBytes) {
+  AdifReader reader(MemoryFile(bytes), "memory.adi", code_page, slice);
+  AdifRead read;
+  const std::vector<AdifField>* fields = nullptr;
+  int line = 0;
+  while (reader.Next(fields, line)) {
+    auto& record = read.records.emplace_back();
+    for (const AdifField& field : *fields) record.emplace_back(field.tag, field.value);
+    read.lines.push_back(line);
   }
-  if (!record.empty()) return std::nullopt;
+  read.unread = reader.Unread();
+  return read;
+}
+
+// The records of an ADIF text, read by the program's reader, names in lower case; nullopt when
+// a record does not read.
+inline std::optional<std::vector<AdiRecord>> ReadAdi(TextView text) {
+  const AdifRead read = ReadAdifBytes(Utf16ToUtf8(text), CodePage("utf-8"));
+  if (!read.unread.empty()) return std::nullopt;
+  std::vector<AdiRecord> records;
+  for (const auto& fields : read.records) {
+    AdiRecord& record = records.emplace_back();
+    for (const auto& [tag, value] : fields) record[LowerAscii(Ascii(tag))] = value;
+  }
   return records;
 }
 

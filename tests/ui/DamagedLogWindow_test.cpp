@@ -19,6 +19,7 @@
 #include "QtText.h"
 #include "TavrinApplication.h"
 #include "TestRegistry.h"
+#include "UserDialogs.h"
 #include "read/LogLayout.h"
 #include "support/MessageOf.h"
 #include "support/SampleLog.h"
@@ -273,6 +274,7 @@ class DamagedLogWindowTest : public QObject {
     const QString full = disk + QStringLiteral("/wsjtx_log.adi");
     tavrin::test::WriteBytes(ToPath(full), "old");
     dialogs_->answers = {full};
+    dialogs_->replies = {static_cast<int>(ExistingFileAnswer::Replace)};
     const std::string message = tavrin::test::MessageOf([&] { form_->Save(); });
     qputenv("TMPDIR", tmpdir);
     QCOMPARE(QString::fromStdString(message),

@@ -17,4 +17,13 @@ void FakeUserDialogs::ShowMessage(QWidget*, const MessageBoxRequest& request) {
   if (BusyCursorShown()) ++shown_while_busy;
 }
 
+int FakeUserDialogs::AskQuestion(QWidget*, const QuestionRequest& request) {
+  questions.push_back(request);
+  if (BusyCursorShown()) ++shown_while_busy;
+  if (replies.empty()) return request.default_answer;
+  const int reply = replies.front();
+  replies.pop_front();
+  return reply;
+}
+
 }  // namespace tavrin::ui::test

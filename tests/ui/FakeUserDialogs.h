@@ -21,14 +21,18 @@ inline const QString kCancel;
 
 // Records every dialog and box instead of showing it. File dialogs return the queued answers
 // in turn (kCancel, a null text: the user cancels); with no answer left they are cancelled.
+// Questions take the queued replies in turn; with none left, the default, as Enter gives.
 class FakeUserDialogs : public UserDialogs {
  public:
   std::optional<QString> RunFileDialog(QWidget* owner, const FileDialogRequest& request) override;
   void ShowMessage(QWidget* owner, const MessageBoxRequest& request) override;
+  int AskQuestion(QWidget* owner, const QuestionRequest& request) override;
 
   std::deque<QString> answers;
   std::vector<FileDialogRequest> file_dialogs;
   std::vector<MessageBoxRequest> messages;
+  std::deque<int> replies;
+  std::vector<QuestionRequest> questions;
   int shown_while_busy = 0;  // dialogs and boxes that came up under the busy cursor
 };
 

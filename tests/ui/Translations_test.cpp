@@ -23,32 +23,19 @@
 namespace tavrin::ui::test {
 namespace {
 
-QString WithoutAccessKey(QString text) { return text.remove(QLatin1Char('&')); }
-
-// What the save dialog and the question before a file is replaced showed.
+// What the save dialog showed.
 struct SaveDialogTexts {
   QString look_in;
   QString cancel;
-  QString yes;
-  QString no;
 };
 
-// Saves over an existing file in the real dialog, answers "No" to the question and cancels.
-SaveDialogTexts ReplaceAndRefuse() {
+// Shows the real save dialog and cancels it.
+SaveDialogTexts ShowAndCancel() {
   QTemporaryDir folder;
-  QFile existing(folder.filePath(QStringLiteral("wsjtx_log.adi")));
-  existing.open(QIODevice::WriteOnly);
-  existing.close();
   SaveDialogTexts texts;
   WhenOpen<QFileDialog>([&texts](QFileDialog* dialog) {
     texts.look_in = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"))->text();
     texts.cancel = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text();
-    WhenOpen<QMessageBox>([&texts](QMessageBox* box) {
-      texts.yes = WithoutAccessKey(box->button(QMessageBox::Yes)->text());
-      texts.no = WithoutAccessKey(box->button(QMessageBox::No)->text());
-      box->button(QMessageBox::No)->click();
-    });
-    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
     dialog->reject();
   });
   QtUserDialogs().RunFileDialog(nullptr, {FileDialogRequest::Kind::Save,
@@ -78,28 +65,18 @@ class TranslationsTest : public QObject {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("look_in");
     QTest::addColumn<QString>("cancel");
-    QTest::addColumn<QString>("yes");
-    QTest::addColumn<QString>("no");
     QTest::newRow("German") << "de_DE"
                             << "Suchen in:"
-                            << "Abbrechen"
-                            << "Ja"
-                            << "Nein";
+                            << "Abbrechen";
     QTest::newRow("Finnish") << "fi_FI"
                              << "Lähde:"
-                             << "Peru"
-                             << "Kyllä"
-                             << "Ei";
+                             << "Peru";
     QTest::newRow("Russian") << "ru_RU"
                              << "Перейти к:"
-                             << "Отмена"
-                             << "Да"
-                             << "Нет";
+                             << "Отмена";
     QTest::newRow("English") << "en_GB"
                              << "Look in:"
-                             << "Cancel"
-                             << "Yes"
-                             << "No";
+                             << "Cancel";
   }
   void QtsDialogsSpeakTheDesktopsLanguage() {
     QFETCH(QString, locale);
@@ -107,16 +84,14 @@ class TranslationsTest : public QObject {
     if (!locale.startsWith(QStringLiteral("en"))) {
       QVERIFY2(translator != nullptr, "Qt's translations are missing: qt6-translations-l10n");
     }
-    const SaveDialogTexts texts = ReplaceAndRefuse();
+    const SaveDialogTexts texts = ShowAndCancel();
     QTEST(texts.look_in, "look_in");
     QTEST(texts.cancel, "cancel");
-    QTEST(texts.yes, "yes");
-    QTEST(texts.no, "no");
   }
 
   void TheTranslationsGoWithTheirTranslator() {
     InstallQtTranslations(QLocale(QStringLiteral("de_DE")));
-    QCOMPARE(ReplaceAndRefuse().no, QStringLiteral("No"));
+    QCOMPARE(ShowAndCancel().cancel, QStringLiteral("Cancel"));
   }
 
   // Spanish is among the languages whose translation of Qt's "OK" differs.
@@ -136,6 +111,14 @@ class TranslationsTest : public QObject {
              QStringList({"Error", "Style 'Lavender Classico' not found", "&Close"}));
     QCOMPARE(ShownBox(ErrorBox(QStringLiteral("Tavrin"), QStringLiteral("Stream write error"))),
              QStringList({"Tavrin", "Stream write error", "OK"}));
+    QStringList asked;
+    WhenOpen<QMessageBox>([&asked](QMessageBox* box) {
+      for (QAbstractButton* button : box->buttons()) asked << button->text();
+      box->reject();
+    });
+    QtUserDialogs().AskQuestion(nullptr, ExistingFileQuestion(QStringLiteral("a.adi")));
+    asked.sort();
+    QCOMPARE(asked, QStringList({"&Add missing QSOs", "&Replace", "Cancel"}));
 
     QtUserDialogs dialogs;
     MainWindow window(dialogs, CodePage::System());
