@@ -158,7 +158,7 @@ const AdifCase kAdifCases[] = {
      "2020-08-09,10:15:00,2020-08-09,10:16:15,N0CALL,FN42,14.074000,FT8,-08,-12,50,,\n",
      "utf-8",
      {}},
-    {"an image", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR<\x01\x02>", 22), "utf-8", {}},
+    {"an image", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR<\x01\x02>", 20), "utf-8", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, AdifReaderCase, testing::ValuesIn(kAdifCases),
