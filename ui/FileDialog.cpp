@@ -40,8 +40,8 @@ QString FileDialog::NameOnDisk(const QString& chosen) {
       int matches = 0;
       std::error_code error;
       for (const auto& entry : std::filesystem::directory_iterator(found, error)) {
-        const std::string& name = entry.path().filename().native();
-        if (QFile::decodeName(QByteArray::fromStdString(name)) != part) continue;
+        const std::filesystem::path name = entry.path().filename();
+        if (QFile::decodeName(QByteArray::fromStdString(name.native())) != part) continue;
         next = entry.path();
         ++matches;
       }
