@@ -161,6 +161,11 @@ class ApplicationTest : public QObject {
   // box is open: its place is kept, once, and the program ends by the signal. The program runs
   // from a folder of its own, where it keeps Progs.ini.
   void TerminationSignalsCloseTheWindowAndKeepItsPlace() {
+#if defined(__arm__) || defined(__aarch64__)
+    // The ARM builds run their suite under qemu-user, whose own handlers show in the child's
+    // caught signals from its start: the signal could come before the program's handler does.
+    QSKIP("under qemu-user the program's signal handlers cannot be seen from outside");
+#endif
     const struct {
       int signal_number;
       bool box_open;  // a named pipe given at start, which a box refuses
