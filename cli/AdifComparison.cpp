@@ -1,5 +1,6 @@
 #include "AdifComparison.h"
 
+#include "Results.h"
 #include "read/FindingWords.h"
 #include "read/Findings.h"
 #include "text/Counted.h"
@@ -12,10 +13,6 @@ Text InBrackets(const std::vector<int>& lines) {
   FoundLines found;
   for (const int line : lines) found.Add(line);
   return found.empty() ? Text() : u" (" + LinesText(found) + u")";
-}
-
-Message ShownLog(const std::string& log) {
-  return log == "-" ? Message(u"standard input") : Message().Name(log);
 }
 
 // "wsjtx_log.adi", "a.adi, b.adi and c.adi".
@@ -60,7 +57,7 @@ void AdifComparison::NoteUnread(Voice& voice) const {
 }
 
 Message AdifComparison::Summary(int qsos) const {
-  const Message log = ShownLog(options_.log);
+  const Message log = Shown(options_.log, u"standard input");
   if (merge_) {
     const std::vector<int>& added = merge_->AddedLines();
     return Message(u"kept ") << Counted(merge_->Kept(), u"record", u"records") << u" of "
@@ -78,9 +75,8 @@ Message AdifComparison::Summary(int qsos) const {
   }
   return Message(u"wrote ") << Counted(added.size(), u"new QSO", u"new QSOs") << u" of " << log
                             << InBrackets(added) << u" to "
-                            << (options_.output == "-" ? Message(u"standard output")
-                                                       : Message().Name(options_.output))
-                            << u"; " << FileList(options_.not_in) << u" hold"
+                            << Shown(options_.output, u"standard output") << u"; "
+                            << FileList(options_.not_in) << u" hold"
                             << Plural(options_.not_in.size(), u"s", u"") << u" the other "
                             << Number(held);
 }

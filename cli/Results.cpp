@@ -9,10 +9,6 @@
 namespace tavrin {
 namespace {
 
-Message Shown(const std::string& file, TextView dash) {
-  return file == "-" ? Message(dash) : Message().Name(file);
-}
-
 // The notes about the log's lines as they were read, which stand also where the conversion
 // failed.
 bool IsAboutReading(FindingKind kind) {
@@ -27,6 +23,10 @@ bool NoneOfTheFirstConverts(const Findings& found) {
 }
 
 }  // namespace
+
+Message Shown(const std::string& file, TextView dash) {
+  return file == "-" ? Message(dash) : Message().Name(file);
+}
 
 Message ShownInput(const std::string& log) { return Shown(log, u"(standard input)"); }
 Message ShownOutput(const std::string& output) { return Shown(output, u"(standard output)"); }

@@ -13,6 +13,9 @@ namespace tavrin {
 // the sum of a check. The words of each finding are the core's (FindingWords); this chooses
 // only where and how they are shown.
 
+// A file as its name, or, for "-", the words `dash`.
+Message Shown(const std::string& file, TextView dash);
+
 // "-" in the messages, as words: "(standard input)", "(standard output)"; a file as its name.
 Message ShownInput(const std::string& log);
 Message ShownOutput(const std::string& output);

@@ -1,5 +1,8 @@
 #include "QtText.h"
 
+#include <unicode/utf8.h>
+
+#include <cstdint>
 #include <string>
 
 #include "text/CodePage.h"
@@ -9,48 +12,12 @@ namespace {
 
 constexpr char16_t kEscapedByte = 0xDC00;  // + the byte, from 0x80 up
 
-// The length of the well-formed UTF-8 character at bytes[pos], or 0.
-std::size_t Utf8Length(std::string_view bytes, std::size_t pos, char32_t& code_point) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[pos + i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) {
-    code_point = lead;
-    return 1;
-  }
-  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                             : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                            : 0;
-  if (length == 0 || pos + length > bytes.size()) return 0;
-  // The second byte's range, which rules out overlong forms, surrogates and code points past
-  // U+10FFFF.
-  const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-  const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-  if (byte(1) < low || byte(1) > high) return 0;
-  code_point = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i > 1 && (byte(i) & 0xC0) != 0x80) return 0;
-    code_point = code_point << 6 | (byte(i) & 0x3F);
-  }
-  return length;
-}
-
+// Appends a code point as UTF-8.
 void AppendUtf8(char32_t code_point, std::string& out) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | code_point >> 6);
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    out += static_cast<char>(0xE0 | code_point >> 12);
-    out += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | code_point >> 18);
-    out += static_cast<char>(0x80 | (code_point >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
+  char bytes[U8_MAX_LENGTH];
+  std::int32_t length = 0;
+  U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(code_point));
+  out.append(bytes, static_cast<std::size_t>(length));
 }
 
 }  // namespace
@@ -59,17 +26,20 @@ QString FromPath(const std::filesystem::path& file) {
   const std::string& bytes = file.native();
   QString name;
   name.reserve(static_cast<qsizetype>(bytes.size()));
-  for (std::size_t pos = 0; pos < bytes.size();) {
-    char32_t code_point = 0;
-    const std::size_t length = Utf8Length(bytes, pos, code_point);
-    if (length == 0) {
-      name += QChar(static_cast<char16_t>(kEscapedByte + static_cast<unsigned char>(bytes[pos])));
-      ++pos;
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const auto length = static_cast<std::int32_t>(bytes.size());
+  for (std::int32_t pos = 0; pos < length;) {
+    const std::int32_t start = pos;
+    UChar32 code_point = 0;
+    U8_NEXT(data, pos, length, code_point);
+    if (code_point < 0) {
+      // A byte of no well-formed character stands for itself; the next one starts afresh.
+      name += QChar(static_cast<char16_t>(kEscapedByte + data[start]));
+      pos = start + 1;
       continue;
     }
-    const char32_t units[] = {code_point};
-    name += QString::fromUcs4(units, 1);
-    pos += length;
+    const auto unit = static_cast<char32_t>(code_point);
+    name += QString::fromUcs4(&unit, 1);
   }
   return name;
 }

@@ -10,15 +10,15 @@
 #include <cerrno>
 #include <csignal>
 
+#include "write/TerminationSignals.h"
+
 namespace tavrin::ui {
 namespace {
-
-constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The handler's only way out: it writes the signal's number into a pipe that the event loop
 // watches.
 int signal_pipe[2] = {-1, -1};
-struct sigaction previous[std::size(kSignals)];
+struct sigaction previous[std::size(kTerminationSignals)];
 
 extern "C" void WriteSignalNumber(int signal_number) {
   const int saved = errno;
@@ -40,16 +40,17 @@ SignalCloser::SignalCloser(QWidget& window) : window_(window) {
   action.sa_handler = WriteSignalNumber;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-    ::sigaction(kSignals[i], nullptr, &previous[i]);
-    if (previous[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &action, nullptr);
+  for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
+    ::sigaction(kTerminationSignals[i], nullptr, &previous[i]);
+    if (previous[i].sa_handler != SIG_IGN) ::sigaction(kTerminationSignals[i], &action, nullptr);
   }
 }
 
 SignalCloser::~SignalCloser() {
   if (notifier_ == nullptr) return;
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-    if (previous[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &previous[i], nullptr);
+  for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
+    if (previous[i].sa_handler != SIG_IGN)
+      ::sigaction(kTerminationSignals[i], &previous[i], nullptr);
   }
   ::close(signal_pipe[0]);
   ::close(signal_pipe[1]);

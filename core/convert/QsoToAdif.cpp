@@ -18,10 +18,7 @@ namespace {
 TextView ViewOf(const AdifDate& date) { return TextView(date.data(), date.size()); }
 
 // PROP_MODE "SAT", in any case, as ADIF's enumerations are.
-bool IsSatellite(TextView prop_mode) {
-  return prop_mode.size() == 3 && FoldAscii(prop_mode[0]) == u's' &&
-         FoldAscii(prop_mode[1]) == u'a' && FoldAscii(prop_mode[2]) == u't';
-}
+bool IsSatellite(TextView prop_mode) { return EqualsIgnoringAsciiCase(prop_mode, "SAT"); }
 
 }  // namespace
 

@@ -16,12 +16,6 @@ constexpr std::int64_t kWithin = 120;  // seconds
 // reach a minute further.
 constexpr std::int64_t kLookAround = kWithin + 60;
 
-bool IsTag(std::string_view tag, std::string_view lower) {
-  return tag.size() == lower.size() && FoldAscii(char16_t(tag[0])) == char16_t(lower[0]) &&
-         std::equal(tag.begin(), tag.end(), lower.begin(),
-                    [](char a, char b) { return FoldAscii(char16_t(a)) == char16_t(b); });
-}
-
 TextView Trimmed(TextView value) {
   while (!value.empty() && value.front() <= u' ') value.remove_prefix(1);
   while (!value.empty() && value.back() <= u' ') value.remove_suffix(1);
@@ -102,17 +96,19 @@ struct KeyFields {
       TextView* found = nullptr;
       switch (tag.size()) {
         case 4:
-          found = IsTag(tag, "call")   ? &call
-                  : IsTag(tag, "band") ? &band
-                  : IsTag(tag, "freq") ? &freq
-                  : IsTag(tag, "mode") ? &mode
-                                       : nullptr;
+          found = EqualsIgnoringAsciiCase(tag, "call")   ? &call
+                  : EqualsIgnoringAsciiCase(tag, "band") ? &band
+                  : EqualsIgnoringAsciiCase(tag, "freq") ? &freq
+                  : EqualsIgnoringAsciiCase(tag, "mode") ? &mode
+                                                         : nullptr;
           break;
         case 7:
-          found = IsTag(tag, "time_on") ? &time : IsTag(tag, "submode") ? &submode : nullptr;
+          found = EqualsIgnoringAsciiCase(tag, "time_on")   ? &time
+                  : EqualsIgnoringAsciiCase(tag, "submode") ? &submode
+                                                            : nullptr;
           break;
         case 8:
-          found = IsTag(tag, "qso_date") ? &date : nullptr;
+          found = EqualsIgnoringAsciiCase(tag, "qso_date") ? &date : nullptr;
           break;
         default:
           break;

@@ -45,16 +45,10 @@ constexpr std::array<bool, 256> kNameBytes = [] {
 
 bool IsNameByte(char byte) { return kNameBytes[static_cast<unsigned char>(byte)]; }
 
-bool EqualsIgnoringCase(std::string_view name, std::string_view lower) {
-  return name.size() == lower.size() &&
-         std::equal(name.begin(), name.end(), lower.begin(),
-                    [](char a, char b) { return FoldAscii(char16_t(a)) == char16_t(b); });
-}
-
 bool IsHeaderOnly(std::string_view name) {
-  if (name.size() > 7 && EqualsIgnoringCase(name.substr(0, 7), "userdef")) return true;
+  if (name.size() > 7 && EqualsIgnoringAsciiCase(name.substr(0, 7), "userdef")) return true;
   return std::any_of(kHeaderOnlyFields.begin(), kHeaderOnlyFields.end(),
-                     [&](std::string_view field) { return EqualsIgnoringCase(name, field); });
+                     [&](std::string_view field) { return EqualsIgnoringAsciiCase(name, field); });
 }
 
 bool IsAscii(std::string_view bytes) {
@@ -349,9 +343,10 @@ bool AdifReader::Next(const std::vector<AdifField>*& fields, int& line) {
     const std::string_view name(bytes_.data() + open + 1, name_end - open - 1);
     if (field) {
       // A second call in a record: the record before was cut short where this one starts.
-      if (in_record_ && EqualsIgnoringCase(name, "call")) {
+      if (in_record_ && EqualsIgnoringAsciiCase(name, "call")) {
         for (std::size_t i = 0, start = 0; i < ends_.size(); start = ends_[i], i += 2) {
-          if (EqualsIgnoringCase(std::string_view(tags_).substr(start, ends_[i] - start), "call")) {
+          if (EqualsIgnoringAsciiCase(std::string_view(tags_).substr(start, ends_[i] - start),
+                                      "call")) {
             Damaged(kCutByNext);
             break;
           }
@@ -361,12 +356,12 @@ bool AdifReader::Next(const std::vector<AdifField>*& fields, int& line) {
       continue;
     }
     pos_ = at + 1;
-    if (EqualsIgnoringCase(name, "eoh")) {
+    if (EqualsIgnoringAsciiCase(name, "eoh")) {
       if (in_header_) {
         in_header_ = false;
         in_record_ = false;
       }
-    } else if (EqualsIgnoringCase(name, "eor")) {
+    } else if (EqualsIgnoringAsciiCase(name, "eor")) {
       if (in_record_ && HandOut(fields, line)) return true;
       in_header_ = false;
     }

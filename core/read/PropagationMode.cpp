@@ -5,17 +5,6 @@
 #include "text/CaseFold.h"
 
 namespace tavrin {
-namespace {
-
-bool EqualsIgnoringAsciiCase(TextView a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool IsPropagationMode(TextView value) {
   static constexpr std::string_view kModes[] = {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
+#include <type_traits>
 
 #include "text/CodeUnit.h"
 #include "text/Text.h"
@@ -15,6 +17,19 @@ Text FoldCase(TextView text);
 // enumerations need, without a call into ICU.
 constexpr char16_t FoldAscii(char16_t unit) {
   return IsAsciiUpper(unit) ? static_cast<char16_t>(unit + 0x20) : unit;
+}
+
+// True when `text` and the ASCII text `ascii` are alike but for the case of their ASCII letters,
+// as ADIF's tags and enumerations compare ("CALL" and "call", "sat" and "SAT"). `text` is
+// bytes or UTF-16 code units.
+template <class Unit>
+constexpr bool EqualsIgnoringAsciiCase(std::basic_string_view<Unit> text, std::string_view ascii) {
+  if (text.size() != ascii.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto unit = static_cast<char16_t>(static_cast<std::make_unsigned_t<Unit>>(text[i]));
+    if (FoldAscii(unit) != FoldAscii(static_cast<unsigned char>(ascii[i]))) return false;
+  }
+  return true;
 }
 
 namespace case_fold_detail {

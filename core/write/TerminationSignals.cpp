@@ -7,13 +7,13 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 namespace tavrin {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kSignalCount = 3;
+constexpr int kSignalCount = static_cast<int>(std::size(kTerminationSignals));
 constexpr int kSlots = 8;
 
 // What the handler reads is lock-free; the rest changes under `mutex`, and only while the
@@ -36,7 +36,7 @@ Slot slots[kSlots];
 
 int IndexOf(int signal_number) {
   for (int i = 0; i < kSignalCount; ++i) {
-    if (kSignals[i] == signal_number) return i;
+    if (kTerminationSignals[i] == signal_number) return i;
   }
   return 0;
 }
@@ -64,11 +64,11 @@ void Install() {
   action.sa_handler = OnTerminationSignal;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  for (int signal_number : kSignals) sigaddset(&action.sa_mask, signal_number);
+  for (int signal_number : kTerminationSignals) sigaddset(&action.sa_mask, signal_number);
   for (int i = 0; i < kSignalCount; ++i) {
-    ::sigaction(kSignals[i], nullptr, &previous[i]);
+    ::sigaction(kTerminationSignals[i], nullptr, &previous[i]);
     caught[i] = previous[i].sa_handler != SIG_IGN;
-    if (caught[i]) ::sigaction(kSignals[i], &action, nullptr);
+    if (caught[i]) ::sigaction(kTerminationSignals[i], &action, nullptr);
   }
   installed = true;
 }
@@ -76,7 +76,7 @@ void Install() {
 void UninstallWhenUnused() {
   if (!installed || holds > 0 || watched > 0) return;
   for (int i = 0; i < kSignalCount; ++i) {
-    if (caught[i]) ::sigaction(kSignals[i], &previous[i], nullptr);
+    if (caught[i]) ::sigaction(kTerminationSignals[i], &previous[i], nullptr);
   }
   installed = false;
 }
@@ -98,7 +98,7 @@ SignalHold::~SignalHold() {
   // Acted on now, by whatever would have taken it: our handler while a name is watched, else
   // the program's own action.
   for (int i = 0; i < kSignalCount; ++i) {
-    if (pending[i].exchange(false)) ::raise(kSignals[i]);
+    if (pending[i].exchange(false)) ::raise(kTerminationSignals[i]);
   }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <csignal>
 #include <filesystem>
 
 namespace tavrin {
 
-// The termination signals are SIGINT, SIGTERM and SIGHUP, which end a program unless it acts
-// on them. A signal whose disposition is "ignore" (as under nohup) is left alone.
+// The termination signals, which end a program unless it acts on them. A signal whose
+// disposition is "ignore" (as under nohup) is left alone.
+inline constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Holds the termination signals for as long as it lives: one that comes meanwhile is acted on,
 // as it would have been, when the last hold goes. A hold covers every thread of the program.
