@@ -1,7 +1,10 @@
 #include "convert/SameQso.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <tuple>
+#include <type_traits>
 
 #include "convert/FreqToBand.h"
 #include "convert/LocaleSettings.h"
@@ -24,14 +27,17 @@ TextView Trimmed(TextView value) {
 
 constexpr std::uint64_t kHashStart = 14695981039346656037ULL;
 
-// Adds the value, trimmed and its ASCII letters folded, to an FNV-1a hash.
+// Adds the value, trimmed and its ASCII letters folded, to an FNV-1a hash of its code units.
 std::uint64_t Hashed(TextView value, std::uint64_t hash = kHashStart) {
-  for (const char16_t unit : Trimmed(value)) {
-    const char16_t folded = FoldAscii(unit);
-    hash = (hash ^ (folded & 0xFFu)) * 1099511628211ULL;
-    hash = (hash ^ (folded >> 8)) * 1099511628211ULL;
-  }
+  for (const char16_t unit : Trimmed(value)) hash = (hash ^ FoldAscii(unit)) * 1099511628211ULL;
   return hash;
+}
+
+// A mode's hash in 32 bits, never 0, which stands for no submode.
+std::uint32_t ModeHash(TextView mode) {
+  const std::uint64_t hash = Hashed(mode);
+  const auto folded = static_cast<std::uint32_t>(hash ^ (hash >> 32));
+  return folded != 0 ? folded : 1;
 }
 
 // The number of `count` digits at `pos`, or -1.
@@ -75,8 +81,9 @@ struct Before {
 // first: successive look-ups then search near each other, in memory the processor has at hand.
 constexpr std::int64_t kHour = 3600;
 
-std::int64_t HourOf(std::int64_t start) {
-  return start >= 0 ? start / kHour : (start + 1) / kHour - 1;
+// Within 32 bits for any date of four digits.
+std::int32_t HourOf(std::int64_t start) {
+  return static_cast<std::int32_t>(start >= 0 ? start / kHour : (start + 1) / kHour - 1);
 }
 
 struct ByHour {
@@ -86,33 +93,51 @@ struct ByHour {
   }
 };
 
+// Four bytes as a number, the first lowest, whatever the processor's order.
+constexpr std::uint64_t Load4(const char* bytes) {
+  if (std::is_constant_evaluated() || std::endian::native != std::endian::little) {
+    std::uint64_t word = 0;
+    for (int i = 3; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(bytes[i]);
+    return word;
+  }
+  std::uint32_t word = 0;
+  std::memcpy(&word, bytes, 4);
+  return word;
+}
+
+// A tag of four to eight bytes as a number, its ASCII letters in lower case, so that finding
+// the fields of a key compares numbers, not texts: every field of every record is looked at.
+// 0 for a shorter or longer tag, which no key needs.
+constexpr std::uint64_t TagWord(std::string_view tag) {
+  if (tag.size() < 4 || tag.size() > 8) return 0;
+  // The first and the last four bytes; where they overlap, they are the same bytes.
+  const std::uint64_t word =
+      Load4(tag.data()) | (Load4(tag.data() + tag.size() - 4) << (8 * (tag.size() - 4)));
+  // Each byte from 'A' to 'Z' gains 0x20, all eight at once.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x80 * kOnes;
+  const std::uint64_t low_bits = word & (0x7F * kOnes);
+  const std::uint64_t from_a = low_bits + (0x80 - 'A') * kOnes;  // high bit from 'A' up
+  const std::uint64_t past_z = low_bits + (0x7F - 'Z') * kOnes;  // high bit past 'Z'
+  const std::uint64_t upper = from_a & ~past_z & ~word & kHighBits;
+  return word | (upper >> 2);
+}
+
 // The fields a key is made of, found in one pass over the record.
 struct KeyFields {
   TextView call, date, time, band, freq, mode, submode;
 
   explicit KeyFields(std::span<const AdifField> fields) {
     for (const AdifField& field : fields) {
-      const std::string_view tag = field.tag;
-      TextView* found = nullptr;
-      switch (tag.size()) {
-        case 4:
-          found = EqualsIgnoringAsciiCase(tag, "call")   ? &call
-                  : EqualsIgnoringAsciiCase(tag, "band") ? &band
-                  : EqualsIgnoringAsciiCase(tag, "freq") ? &freq
-                  : EqualsIgnoringAsciiCase(tag, "mode") ? &mode
-                                                         : nullptr;
-          break;
-        case 7:
-          found = EqualsIgnoringAsciiCase(tag, "time_on")   ? &time
-                  : EqualsIgnoringAsciiCase(tag, "submode") ? &submode
-                                                            : nullptr;
-          break;
-        case 8:
-          found = EqualsIgnoringAsciiCase(tag, "qso_date") ? &date : nullptr;
-          break;
-        default:
-          break;
-      }
+      const std::uint64_t tag = TagWord(field.tag);
+      TextView* const found = tag == TagWord("call")       ? &call
+                              : tag == TagWord("qso_date") ? &date
+                              : tag == TagWord("time_on")  ? &time
+                              : tag == TagWord("band")     ? &band
+                              : tag == TagWord("freq")     ? &freq
+                              : tag == TagWord("mode")     ? &mode
+                              : tag == TagWord("submode")  ? &submode
+                                                           : nullptr;
       if (found != nullptr && found->empty()) *found = Trimmed(field.value);
     }
   }
@@ -140,8 +165,8 @@ std::optional<QsoKey> KeyOfRecord(std::span<const AdifField> fields) {
   if (band.empty()) band = FreqToBand(found.freq);
   // A unit that no text holds stands between the call and the band.
   key.call_band = Hashed(band, Hashed(u"\uFFFF", Hashed(call)));
-  key.mode = Hashed(found.mode);
-  key.submode = found.submode.empty() ? 0 : Hashed(found.submode);
+  key.mode = ModeHash(found.mode);
+  key.submode = found.submode.empty() ? 0 : ModeHash(found.submode);
   key.seconds = second >= 0;
   key.start = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 +
               (key.seconds ? second : 0);
@@ -164,7 +189,7 @@ bool QsoIndex::Holds(const QsoKey& key) const {
   const std::int64_t last = key.start + kLookAround;
   // Each hour the reach touches: the first from the earliest start within it, the next from
   // its beginning.
-  for (std::int64_t hour = HourOf(first); hour <= HourOf(last); ++hour) {
+  for (std::int32_t hour = HourOf(first); hour <= HourOf(last); ++hour) {
     QsoKey from;
     from.call_band = key.call_band;
     from.start = std::max(first, hour * kHour);

@@ -15,15 +15,16 @@ namespace tavrin {
 // MODE FT4 is that too), and the start (QSO_DATE and TIME_ON) within two minutes, to the
 // second where both records give seconds.
 //
-// The texts are kept as 64-bit hashes of their case-folded units, so that a key costs no heap
-// block and an index of many thousand records stays small; two different texts share a hash
-// with a chance of about one in 10^19.
+// The texts are kept as hashes of their case-folded units, so that a key costs no heap block
+// and an index of many thousand records stays small (32 bytes a key): two different calls and
+// bands share a hash with a chance of about one in 10^19, two modes of the few there are one in
+// 10^9, and either also needs the same start.
 struct QsoKey {
   std::uint64_t call_band = 0;  // the call and the band
-  std::uint64_t mode = 0;
-  std::uint64_t submode = 0;  // 0 where there is none
+  std::uint32_t mode = 0;
+  std::uint32_t submode = 0;  // 0 where there is none
   std::int64_t start = 0;     // seconds since 1970-01-01 00:00
-  std::int64_t hour = 0;      // hours since then, by which an index is ordered first
+  std::int32_t hour = 0;      // hours since then, by which an index is ordered first
   bool seconds = false;       // TIME_ON gave seconds
 
   bool operator==(const QsoKey&) const = default;
@@ -39,6 +40,7 @@ bool IsSameQso(const QsoKey& a, const QsoKey& b);
 // The QSOs of ADIF files, to find a QSO among them. Add every key, then Seal, then look up.
 class QsoIndex {
  public:
+  void Reserve(std::size_t keys) { keys_.reserve(keys); }
   void Add(QsoKey key) { keys_.push_back(std::move(key)); }
   void Seal();
   bool Holds(const QsoKey& key) const;

@@ -1,6 +1,7 @@
 #include "read/AdifReader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -51,10 +52,17 @@ bool IsHeaderOnly(std::string_view name) {
                      [&](std::string_view field) { return EqualsIgnoringAsciiCase(name, field); });
 }
 
+// Eight bytes at a time: nearly every value is ASCII, and every value is looked at.
 bool IsAscii(std::string_view bytes) {
-  unsigned char any = 0;
-  for (const char byte : bytes) any |= static_cast<unsigned char>(byte);
-  return any < 0x80;
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; bytes.size() - i >= 8; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, 8);
+    any |= word;
+  }
+  for (; i < bytes.size(); ++i) any |= static_cast<unsigned char>(bytes[i]);
+  return (any & 0x8080808080808080ULL) == 0;
 }
 
 // The bytes of the UTF-8 sequence whose lead byte is `lead`, and the UTF-16 units it makes;
@@ -131,7 +139,12 @@ AdifReader::AdifReader(FileDescriptor fd, const std::filesystem::path& file,
     : fd_(std::move(fd)),
       file_(file),
       slice_bytes_(std::max<std::size_t>(slice_bytes, 1)),
-      fallback_(FallbackDecoder(code_page)) {}
+      fallback_(FallbackDecoder(code_page)) {
+  struct stat status {};
+  if (::fstat(fd_.get(), &status) == 0 && S_ISREG(status.st_mode)) {
+    file_size_ = static_cast<std::uint64_t>(status.st_size);
+  }
+}
 
 AdifReader::~AdifReader() = default;
 
@@ -302,7 +315,10 @@ bool AdifReader::Next(const std::vector<AdifField>*& fields, int& line) {
     // The next "<"; what stands before it is text between fields.
     std::size_t open = bytes_.find('<', pos_);
     const std::size_t gap_end = open == kNone ? bytes_.size() : open;
-    if (in_record_ && std::memchr(bytes_.data() + pos_, '\0', gap_end - pos_) != nullptr) {
+    // Mostly a line break or nothing: a loop here costs less than a call.
+    if (in_record_ && std::find(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                                bytes_.begin() + static_cast<std::ptrdiff_t>(gap_end),
+                                '\0') != bytes_.begin() + static_cast<std::ptrdiff_t>(gap_end)) {
       Damaged(kNulBytes);
     }
     if (open == kNone) {

@@ -63,6 +63,9 @@ class AdifReader {
   // The records handed out so far.
   std::size_t Records() const { return records_; }
 
+  // The size of the file where it is a regular file, else 0.
+  std::uint64_t FileSize() const { return file_size_; }
+
  private:
   bool ReadMore();
   bool Have(std::size_t bytes);
@@ -78,6 +81,7 @@ class AdifReader {
 
   FileDescriptor fd_;
   std::filesystem::path file_;
+  std::uint64_t file_size_ = 0;
   std::size_t slice_bytes_;
   std::string bytes_;    // read, from the first byte not yet used
   std::size_t pos_ = 0;  // where reading goes on in bytes_

@@ -1,11 +1,19 @@
 #include "write/AdifMerge.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "text/FileError.h"
 #include "write/AdifExport.h"
 #include "write/AtomicFile.h"
 
 namespace tavrin {
 namespace {
+
+// Records of QSOs are longer (WSJT-X writes about 250 bytes); a file of shorter ones makes
+// the index grow as it is read.
+constexpr std::uint64_t kFewestRecordBytes = 128;
+constexpr std::uint64_t kMostReservedKeys = std::uint64_t{1} << 22;
 
 // True, after noting the line, when the QSO is in none of the indexed files.
 bool KeepNew(const QsoIndex& index, std::span<const AdifField> fields, int line,
@@ -23,6 +31,10 @@ Error NoAdifRecordError(const std::filesystem::path& file) {
 }
 
 std::size_t AddToIndex(AdifReader& adif, QsoIndex& index, AdifWriter* writer) {
+  // Room for the keys of a file of short records, so that the index is not copied as it grows;
+  // what it does not fill is never touched, so it costs no memory.
+  index.Reserve(static_cast<std::size_t>(
+      std::min<std::uint64_t>(adif.FileSize() / kFewestRecordBytes, kMostReservedKeys)));
   const std::vector<AdifField>* fields = nullptr;
   int line = 0;
   std::size_t records = 0;
