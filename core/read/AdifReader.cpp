@@ -52,17 +52,24 @@ bool IsHeaderOnly(std::string_view name) {
                      [&](std::string_view field) { return EqualsIgnoringAsciiCase(name, field); });
 }
 
-// Eight bytes at a time: nearly every value is ASCII, and every value is looked at.
-bool IsAscii(std::string_view bytes) {
-  std::uint64_t any = 0;
-  std::size_t i = 0;
-  for (; bytes.size() - i >= 8; i += 8) {
+// True when `bytes` are ASCII without a NUL, as nearly every value is: eight bytes at a time,
+// since every value is looked at.
+bool IsPlainAscii(std::string_view bytes) {
+  if (bytes.size() < 8) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) - 1u < 0x7Fu; });
+  }
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x80 * kOnes;
+  std::uint64_t odd = 0;
+  // The last word may overlap the one before it.
+  for (std::size_t i = 0;; i = std::min(i + 8, bytes.size() - 8)) {
     std::uint64_t word = 0;
     std::memcpy(&word, bytes.data() + i, 8);
-    any |= word;
+    odd |= (word | ((word - kOnes) & ~word)) & kHighBits;  // a high bit, or a zero byte
+    if (i == bytes.size() - 8) break;
   }
-  for (; i < bytes.size(); ++i) any |= static_cast<unsigned char>(bytes[i]);
-  return (any & 0x8080808080808080ULL) == 0;
+  return odd == 0;
 }
 
 // The bytes of the UTF-8 sequence whose lead byte is `lead`, and the UTF-16 units it makes;
@@ -184,20 +191,27 @@ int AdifReader::LineAt(std::size_t offset) {
   return line_;
 }
 
-// Drops the bytes already used, so that a large file never stays whole.
+// Drops the bytes already used, but for the record being read, so that a large file never
+// stays whole; a slice at least, so that a long record is not moved for each of its fields.
 void AdifReader::Compact() {
-  LineAt(pos_);
-  bytes_.erase(0, pos_);
+  const std::size_t drop = in_record_ ? record_start_ : pos_;
+  if (drop < slice_bytes_) return;
+  LineAt(drop);
+  bytes_.erase(0, drop);
   counted_ = 0;
-  pos_ = 0;
+  pos_ -= drop;
+  record_start_ = in_record_ ? 0 : record_start_;
+  for (FieldBytes& field : field_bytes_) {
+    field.name -= drop;
+    field.value -= drop;
+  }
 }
 
 void AdifReader::StartRecord(std::size_t at) {
   in_record_ = true;
+  record_start_ = at;
   record_line_ = LineAt(at);
-  tags_.clear();
-  values_.clear();
-  ends_.clear();
+  field_bytes_.clear();
 }
 
 // Names the record being read as not read, and forgets it.
@@ -223,7 +237,11 @@ std::size_t AdifReader::ValueEnd(std::size_t start, std::size_t length, ValueTex
   text = ValueText::kAscii;
   if (start + length > bytes_.size()) return kNone;
   const std::size_t bytes_end = start + length;
-  if (IsAscii(std::string_view(bytes_).substr(start, length))) return bytes_end;
+  const std::string_view value = std::string_view(bytes_).substr(start, length);
+  if (std::all_of(value.begin(), value.end(),
+                  [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
+    return bytes_end;  // ASCII with a NUL
+  }
   // Counted in UTF-16 code units, the value may take up to three bytes a unit.
   Have(start + 3 * length + kMostGapBytes);
   text = ValueText::kUtf8;
@@ -251,6 +269,13 @@ bool AdifReader::ReadField(std::size_t open, std::size_t close, std::size_t name
     pos_ = start;
     return false;
   }
+  // Most values: ASCII, and read already.
+  if (Have(start + length) && IsPlainAscii(std::string_view(bytes_).substr(start, length))) {
+    if (!in_record_) StartRecord(open);
+    field_bytes_.push_back({open + 1, name_end - open - 1, start, length, ValueText::kAscii});
+    pos_ = start + length;
+    return true;
+  }
   ValueText text = ValueText::kAscii;
   const std::size_t end = ValueEnd(start, length, text);
   if (!in_record_) StartRecord(open);
@@ -265,36 +290,59 @@ bool AdifReader::ReadField(std::size_t open, std::size_t close, std::size_t name
     pos_ = start + nul;
     return false;
   }
-  // Read after the value was found: finding it may read more, which moves the bytes.
-  tags_.append(bytes_, open + 1, name_end - open - 1);
-  if (text == ValueText::kAscii) {
-    const std::size_t at = values_.size();
-    values_.resize(at + value.size());
-    std::copy(value.begin(), value.end(), values_.begin() + static_cast<std::ptrdiff_t>(at));
-  } else if (text == ValueText::kUtf8 || !fallback_) {
-    AppendUtf8(value, false, values_);
-  } else {
-    fallback_->Decode(value, true, values_);
-    std::vector<std::uint64_t> unmapped;
-    fallback_->TakeDamagedStarts(unmapped);
-  }
-  ends_.push_back(tags_.size());
-  ends_.push_back(values_.size());
+  field_bytes_.push_back({open + 1, name_end - open - 1, start, end - start, text});
   pos_ = end;
   return true;
 }
 
-bool AdifReader::HandOut(const std::vector<AdifField>*& fields, int& line) {
-  fields_.clear();
-  std::size_t tag_start = 0;
-  std::size_t value_start = 0;
-  for (std::size_t i = 0; i < ends_.size(); i += 2) {
-    const std::string_view tag(tags_.data() + tag_start, ends_[i] - tag_start);
-    const TextView value(values_.data() + value_start, ends_[i + 1] - value_start);
-    if (!in_header_ || !IsHeaderOnly(tag)) fields_.push_back({tag, value});
-    tag_start = ends_[i];
-    value_start = ends_[i + 1];
+bool AdifReader::HoldsCall() const {
+  return std::any_of(field_bytes_.begin(), field_bytes_.end(), [&](const FieldBytes& field) {
+    return EqualsIgnoringAsciiCase(std::string_view(bytes_).substr(field.name, field.name_size),
+                                   "call");
+  });
+}
+
+// Decodes the record's values into values_, all at once: a unit a byte is room enough.
+void AdifReader::DecodeValues() {
+  std::size_t room = 0;
+  for (const FieldBytes& field : field_bytes_) room += field.value_size;
+  if (values_.size() < room) values_.resize(std::max(room, 2 * values_.size()));
+  std::size_t at = 0;
+  for (FieldBytes& field : field_bytes_) {
+    const std::string_view value(bytes_.data() + field.value, field.value_size);
+    std::size_t units = 0;
+    if (field.text == ValueText::kAscii) {
+      CopyAscii(value, values_.data() + at);
+      units = value.size();
+    } else if (field.text == ValueText::kUtf8 || !fallback_) {
+      units = WriteUtf8(value, values_.data() + at);
+    } else {
+      decoded_.clear();
+      fallback_->Decode(value, true, decoded_);
+      std::vector<std::uint64_t> unmapped;
+      fallback_->TakeDamagedStarts(unmapped);
+      units = decoded_.size();
+      // A code page may make more units than bytes; the values after it still fit.
+      if (values_.size() < room + units) values_.resize(room + units);
+      std::copy_n(decoded_.begin(), units, values_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    // The value's place in values_, in the place of its bytes.
+    field.value = at;
+    field.value_size = units;
+    at += units;
   }
+}
+
+bool AdifReader::HandOut(const std::vector<AdifField>*& fields, int& line) {
+  DecodeValues();
+  fields_.clear();
+  for (const FieldBytes& field : field_bytes_) {
+    const std::string_view tag(bytes_.data() + field.name, field.name_size);
+    if (!in_header_ || !IsHeaderOnly(tag)) {
+      fields_.push_back({tag, TextView(values_.data() + field.value, field.value_size)});
+    }
+  }
+  field_bytes_.clear();
   in_record_ = false;
   in_header_ = false;
   if (fields_.empty()) return false;
@@ -313,7 +361,8 @@ bool AdifReader::Next(const std::vector<AdifField>*& fields, int& line) {
   }
   for (;;) {
     // The next "<"; what stands before it is text between fields.
-    std::size_t open = bytes_.find('<', pos_);
+    // A value is mostly followed by the next tag at once.
+    std::size_t open = pos_ < bytes_.size() && bytes_[pos_] == '<' ? pos_ : bytes_.find('<', pos_);
     const std::size_t gap_end = open == kNone ? bytes_.size() : open;
     // Mostly a line break or nothing: a loop here costs less than a call.
     if (in_record_ && std::find(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_),
@@ -359,14 +408,8 @@ bool AdifReader::Next(const std::vector<AdifField>*& fields, int& line) {
     const std::string_view name(bytes_.data() + open + 1, name_end - open - 1);
     if (field) {
       // A second call in a record: the record before was cut short where this one starts.
-      if (in_record_ && EqualsIgnoringAsciiCase(name, "call")) {
-        for (std::size_t i = 0, start = 0; i < ends_.size(); start = ends_[i], i += 2) {
-          if (EqualsIgnoringAsciiCase(std::string_view(tags_).substr(start, ends_[i] - start),
-                                      "call")) {
-            Damaged(kCutByNext);
-            break;
-          }
-        }
+      if (in_record_ && EqualsIgnoringAsciiCase(name, "call") && HoldsCall()) {
+        Damaged(kCutByNext);
       }
       ReadField(open, at, name_end, length);
       continue;

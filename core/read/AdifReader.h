@@ -67,23 +67,36 @@ class AdifReader {
   std::uint64_t FileSize() const { return file_size_; }
 
  private:
+  enum class ValueText { kAscii, kUtf8, kCodePage };
+  // A field of the record being read, where its tag's name and its value stand in bytes_.
+  struct FieldBytes {
+    std::size_t name;
+    std::size_t name_size;
+    std::size_t value;
+    std::size_t value_size;
+    ValueText text;
+  };
+
   bool ReadMore();
   bool Have(std::size_t bytes);
   int LineAt(std::size_t offset);
   void Compact();
   bool ReadField(std::size_t open, std::size_t close, std::size_t colon, std::size_t length);
-  enum class ValueText { kAscii, kUtf8, kCodePage };
   std::size_t ValueEnd(std::size_t start, std::size_t length, ValueText& text);
   bool Fits(std::size_t end);
+  bool HoldsCall() const;
   void Damaged(TextView reason);
   void StartRecord(std::size_t at);
+  void DecodeValues();
   bool HandOut(const std::vector<AdifField>*& fields, int& line);
 
   FileDescriptor fd_;
   std::filesystem::path file_;
   std::uint64_t file_size_ = 0;
   std::size_t slice_bytes_;
-  std::string bytes_;    // read, from the first byte not yet used
+  // Read, from the first byte not yet used; the record being read stays in it whole, so that
+  // its fields are only looked at where they stand until it ends.
+  std::string bytes_;
   std::size_t pos_ = 0;  // where reading goes on in bytes_
   bool end_of_file_ = false;
   bool started_ = false;  // the byte-order mark and the header's start looked at
@@ -92,10 +105,11 @@ class AdifReader {
   int line_ = 1;             // the line at counted_
   std::size_t counted_ = 0;  // bytes_ up to here have had their line breaks counted
   bool in_record_ = false;
+  std::size_t record_start_ = 0;  // in bytes_
   int record_line_ = 0;
-  std::string tags_;  // of the record being read
-  Text values_;
-  std::vector<std::size_t> ends_;  // of each field: its tag's end in tags_, its value's in values_
+  std::vector<FieldBytes> field_bytes_;  // of the record being read
+  Text values_;   // the record's values, decoded; longer than they are, as it is reused
+  Text decoded_;  // a value in the fallback code page
   std::vector<AdifField> fields_;
   std::vector<UnreadRecord> unread_;
   std::size_t records_ = 0;

@@ -30,25 +30,21 @@ std::size_t WidenAscii(const std::uint8_t* data, std::size_t length, char16_t* t
   return i;
 }
 
-}  // namespace
-
-bool AppendUtf8(std::string_view bytes, bool strict, Text& out) {
-  const std::size_t start = out.size();
-  out.resize(start + bytes.size());  // never more units than bytes
-  char16_t* target = out.data() + start;
+// Decodes UTF-8 into `target`, which has room for a unit a byte; returns the units written.
+// Ill-formed sequences become U+FFFD or, when `strict`, stop it with `well_formed` false.
+std::size_t DecodeUtf8(std::string_view bytes, bool strict, char16_t* target, bool& well_formed) {
+  char16_t* const begin = target;
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::size_t length = bytes.size();
   std::size_t i = 0;
-  bool well_formed = true;
+  well_formed = true;
   while (i < length) {
     const std::size_t ascii = WidenAscii(data + i, length - i, target);
     i += ascii;
     target += ascii;
+    // The ASCII bytes short of sixteen, or before the next character of more bytes.
+    while (i < length && data[i] < 0x80) *target++ = data[i++];
     if (i == length) break;
-    if (data[i] < 0x80) {
-      *target++ = data[i++];
-      continue;
-    }
     UChar32 c = 0;
     U8_NEXT(data, i, length, c);
     if (c < 0) {
@@ -65,8 +61,22 @@ bool AppendUtf8(std::string_view bytes, bool strict, Text& out) {
       *target++ = U16_TRAIL(c);
     }
   }
-  out.resize(static_cast<std::size_t>(target - out.data()));
+  return static_cast<std::size_t>(target - begin);
+}
+
+}  // namespace
+
+bool AppendUtf8(std::string_view bytes, bool strict, Text& out) {
+  const std::size_t start = out.size();
+  out.resize(start + bytes.size());  // never more units than bytes
+  bool well_formed = true;
+  out.resize(start + DecodeUtf8(bytes, strict, out.data() + start, well_formed));
   return well_formed;
+}
+
+std::size_t WriteUtf8(std::string_view bytes, char16_t* target) {
+  bool well_formed = true;
+  return DecodeUtf8(bytes, false, target, well_formed);
 }
 
 Text Utf8ToUtf16(std::string_view utf8) {
@@ -88,6 +98,10 @@ std::string Utf16ToUtf8(TextView text) {
   return out;
 }
 
-Text Ascii(std::string_view ascii) { return Text(ascii.begin(), ascii.end()); }
+Text Ascii(std::string_view ascii) {
+  Text text(ascii.size(), u'\0');
+  CopyAscii(ascii, text.data());
+  return text;
+}
 
 }  // namespace tavrin

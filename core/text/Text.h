@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 // texts beyond 2 GiB convert too.
 bool AppendUtf8(std::string_view bytes, bool strict, Text& out);
 
+// Writes the UTF-8 `bytes` to `target`, which has room for a unit a byte, and returns the units
+// written; ill-formed sequences become U+FFFD. For texts built of many pieces, without a
+// string's growing for each.
+std::size_t WriteUtf8(std::string_view bytes, char16_t* target);
+
 // Converts well-formed or ill-formed UTF-8 to UTF-16; ill-formed sequences become U+FFFD.
 Text Utf8ToUtf16(std::string_view utf8);
 
@@ -27,5 +33,10 @@ std::string Utf16ToUtf8(TextView text);
 
 // A text made of ASCII characters only, as the program's fixed strings are.
 Text Ascii(std::string_view ascii);
+
+// Writes the ASCII bytes `ascii` to `target` as code units.
+inline void CopyAscii(std::string_view ascii, char16_t* target) {
+  for (const char byte : ascii) *target++ = static_cast<unsigned char>(byte);
+}
 
 }  // namespace tavrin
