@@ -56,7 +56,7 @@ inline bool EndsWith(TextView text, TextView suffix) {
 // A folder of this process's own for the files a target writes, in memory where the system
 // has /dev/shm, removed when the fuzzer ends. `name` tells the targets' folders apart.
 inline const std::filesystem::path& ScratchFolder(const std::string& name) {
-  static const std::filesystem::path* const folder = [&name] {
+  static const std::filesystem::path* const kFolder = [&name] {
     std::error_code error;
     std::filesystem::path base = "/dev/shm";
     if (!std::filesystem::is_directory(base, error)) base = std::filesystem::temp_directory_path();
@@ -64,11 +64,11 @@ inline const std::filesystem::path& ScratchFolder(const std::string& name) {
     std::filesystem::create_directories(*path);
     std::atexit([] {
       std::error_code ignored;
-      std::filesystem::remove_all(*folder, ignored);
+      std::filesystem::remove_all(*kFolder, ignored);
     });
     return path;
   }();
-  return *folder;
+  return *kFolder;
 }
 
 }  // namespace tavrin::fuzz

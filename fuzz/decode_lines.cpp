@@ -24,10 +24,10 @@ CodePage UsersUtf8(const char* locale) {
 }
 
 const CodePage& PageFor(std::uint8_t selector) {
-  static const CodePage pages[] = {CodePage("windows-1252"), CodePage("utf-8"),
-                                   CodePage("windows-1251"), CodePage("shift_jis"),
-                                   UsersUtf8("C.UTF-8"),     UsersUtf8("ja_JP.UTF-8")};
-  return pages[selector % 6];
+  static const CodePage kPages[] = {CodePage("windows-1252"), CodePage("utf-8"),
+                                    CodePage("windows-1251"), CodePage("shift_jis"),
+                                    UsersUtf8("C.UTF-8"),     UsersUtf8("ja_JP.UTF-8")};
+  return kPages[selector % 6];
 }
 
 // The first byte picks the code page and which byte-order mark, if any, goes in front, so

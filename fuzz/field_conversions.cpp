@@ -23,9 +23,9 @@ namespace {
 
 char16_t PickChar(FuzzedDataProvider& provider) {
   // Mostly separators that locales use, sometimes any code unit at all.
-  static constexpr std::array<char16_t, 10> usual = {u'.',      u',', u':', u' ',      u'\u00A0',
-                                                     u'\u066B', u'h', u'-', u'\u202F', u'\''};
-  if (provider.ConsumeBool()) return usual[provider.ConsumeIntegralInRange<std::size_t>(0, 9)];
+  static constexpr std::array<char16_t, 10> kUsual = {u'.',      u',', u':', u' ',      u'\u00A0',
+                                                      u'\u066B', u'h', u'-', u'\u202F', u'\''};
+  if (provider.ConsumeBool()) return kUsual[provider.ConsumeIntegralInRange<std::size_t>(0, 9)];
   return provider.ConsumeIntegral<char16_t>();
 }
 
@@ -55,9 +55,9 @@ void CheckDate(TextView input) {
   const int month = fuzz::Number(TextView(date).substr(4, 2));
   const int day = fuzz::Number(TextView(date).substr(6, 2));
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   FUZZ_CHECK(year >= 1 && month >= 1 && month <= 12 && day >= 1);
-  FUZZ_CHECK(day <= days[month - 1] + (month == 2 && leap ? 1 : 0));
+  FUZZ_CHECK(day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0));
 }
 
 void CheckTime(TextView input, const LocaleSettings& locale) {
@@ -76,14 +76,14 @@ void CheckTime(TextView input, const LocaleSettings& locale) {
 }
 
 void CheckBand(TextView input) {
-  static const Text bands[] = {u"2190m", u"630m",  u"560m", u"160m", u"80m",   u"60m",    u"40m",
-                               u"30m",   u"20m",   u"17m",  u"15m",  u"12m",   u"10m",    u"8m",
-                               u"6m",    u"5m",    u"4m",   u"2m",   u"1.25m", u"70cm",   u"33cm",
-                               u"23cm",  u"13cm",  u"9cm",  u"6cm",  u"3cm",   u"1.25cm", u"6mm",
-                               u"4mm",   u"2.5mm", u"2mm",  u"1mm",  u"submm"};
+  static const Text kBands[] = {u"2190m", u"630m",  u"560m", u"160m", u"80m",   u"60m",    u"40m",
+                                u"30m",   u"20m",   u"17m",  u"15m",  u"12m",   u"10m",    u"8m",
+                                u"6m",    u"5m",    u"4m",   u"2m",   u"1.25m", u"70cm",   u"33cm",
+                                u"23cm",  u"13cm",  u"9cm",  u"6cm",  u"3cm",   u"1.25cm", u"6mm",
+                                u"4mm",   u"2.5mm", u"2mm",  u"1mm",  u"submm"};
   const TextView band = FreqToBand(input);
   FUZZ_CHECK(band.empty() ||
-             std::find(std::begin(bands), std::end(bands), band) != std::end(bands));
+             std::find(std::begin(kBands), std::end(kBands), band) != std::end(kBands));
 }
 
 void CheckMode(TextView input) {

@@ -129,7 +129,7 @@ void CheckStore(FuzzedDataProvider& provider, const std::string& bytes) {
   PlacementStore store(window, u"TForm1");
   store.SetIniFileName(file);
   store.Restore();
-  window.placement_.normalPosition = {
+  window.placement_.normal_position = {
       provider.ConsumeIntegral<int>(), provider.ConsumeIntegral<int>(),
       provider.ConsumeIntegral<int>(), provider.ConsumeIntegral<int>()};
   store.SaveAtClosing();
@@ -139,8 +139,8 @@ void CheckStore(FuzzedDataProvider& provider, const std::string& bytes) {
   PlacementStore again(next, u"TForm1");
   again.SetIniFileName(file);
   again.Restore();
-  const PlacementRect& saved = window.placement_.normalPosition;
-  if (saved.right > saved.left) FUZZ_CHECK(next.placement_.normalPosition == saved);
+  const PlacementRect& saved = window.placement_.normal_position;
+  if (saved.right > saved.left) FUZZ_CHECK(next.placement_.normal_position == saved);
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ test::AdifRead ReadAll(const std::string& bytes, const CodePage& code_page, std:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  static const CodePage pages[] = {CodePage("utf-8"), CodePage("windows-1252"),
-                                   CodePage("windows-1251")};
-  const CodePage& code_page = pages[data[0] % 3];
+  static const CodePage kPages[] = {CodePage("utf-8"), CodePage("windows-1252"),
+                                    CodePage("windows-1251")};
+  const CodePage& code_page = kPages[data[0] % 3];
   const std::size_t slice = data[0] / 3 % 9 == 0 ? AdifReader::kSliceBytes : data[0] / 3 % 9;
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   const test::AdifRead read = ReadAll(bytes, code_page, slice);

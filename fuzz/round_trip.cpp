@@ -95,14 +95,14 @@ void CheckRecord(TextView line, const QsoTable& table, int row) {
   const auto fields = test::ReadAdiRecordLine(line);
   FUZZ_CHECK(fields.has_value());
   // The fields stand in their fixed order, each at most once.
-  static const std::string_view order[] = {
+  static const std::string_view kOrder[] = {
       "call",    "gridsquare",   "submode",  "mode",     "rst_sent", "rst_rcvd", "qso_date",
       "time_on", "qso_date_off", "time_off", "band",     "freq",     "tx_pwr",   "comment",
       "name",    "prop_mode",    "sat_name", "sat_mode", "freq_rx",  "band_rx"};
   std::size_t next = 0;
   for (const auto& field : *fields) {
-    while (next < std::size(order) && order[next] != field.first) ++next;
-    FUZZ_CHECK(next < std::size(order));
+    while (next < std::size(kOrder) && kOrder[next] != field.first) ++next;
+    FUZZ_CHECK(next < std::size(kOrder));
     ++next;
   }
   // Values copied from cells are the cells, unchanged.
@@ -238,21 +238,21 @@ void CheckEncoding(const std::vector<Text>& lines, const CodePage& page) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const CodePage pages[] = {CodePage("windows-1252"), CodePage("utf-8"),
-                                   CodePage("windows-1251")};
+  static const CodePage kPages[] = {CodePage("windows-1252"), CodePage("utf-8"),
+                                    CodePage("windows-1251")};
   // Single-byte and multi-byte code pages, and those that hold every character: every one that
   // writes ADIF's tags as ASCII (CodePage::WritesAdifTags).
-  static const CodePage output_pages[] = {CodePage("utf-8"),        CodePage("windows-1252"),
+  static const CodePage kOutputPages[] = {CodePage("utf-8"),        CodePage("windows-1252"),
                                           CodePage("ISO-8859-1"),   CodePage("US-ASCII"),
                                           CodePage("windows-1251"), CodePage("KOI8-R"),
                                           CodePage("shift_jis"),    CodePage("gb18030"),
                                           CodePage("big5"),         CodePage("EUC-JP")};
   FuzzedDataProvider provider(data, size);
-  const CodePage& page = pages[provider.ConsumeIntegralInRange<int>(0, 2)];
+  const CodePage& page = kPages[provider.ConsumeIntegralInRange<int>(0, 2)];
   const bool repair = provider.ConsumeBool();
   const bool write = provider.ConsumeIntegralInRange<int>(0, 7) == 0;
   const CodePage& output_page =
-      output_pages[provider.ConsumeIntegralInRange<std::size_t>(0, std::size(output_pages) - 1)];
+      kOutputPages[provider.ConsumeIntegralInRange<std::size_t>(0, std::size(kOutputPages) - 1)];
   const int plane = provider.ConsumeIntegralInRange<int>(0, 17);  // 17: the cells as read
   const std::string bytes = provider.ConsumeRemainingBytesAsString();
 

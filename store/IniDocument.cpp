@@ -9,10 +9,10 @@
 namespace tavrin {
 namespace {
 
-// One line of the file: bytes [begin, contentEnd) without the line end, which runs to `end`.
+// One line of the file: bytes [begin, content_end) without the line end, which runs to `end`.
 struct Line {
   std::size_t begin = 0;
-  std::size_t contentEnd = 0;
+  std::size_t content_end = 0;
   std::size_t end = 0;
 };
 
@@ -20,9 +20,9 @@ enum class LineKind { kOther, kSection, kKey };
 
 struct ParsedLine {
   LineKind kind = LineKind::kOther;
-  std::string_view name;       // section or key name, trimmed
-  std::string_view value;      // key value, trimmed, quotes removed
-  std::size_t valueBegin = 0;  // for a key: offset of the first byte after "="
+  std::string_view name;        // section or key name, trimmed
+  std::string_view value;       // key value, trimmed, quotes removed
+  std::size_t value_begin = 0;  // for a key: offset of the first byte after "="
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -60,8 +60,8 @@ std::vector<Line> SplitLines(std::string_view bytes) {
     Line line;
     line.begin = begin;
     line.end = newline == std::string_view::npos ? bytes.size() : newline + 1;
-    line.contentEnd = newline == std::string_view::npos ? bytes.size() : newline;
-    if (line.contentEnd > begin && bytes[line.contentEnd - 1] == '\r') --line.contentEnd;
+    line.content_end = newline == std::string_view::npos ? bytes.size() : newline;
+    if (line.content_end > begin && bytes[line.content_end - 1] == '\r') --line.content_end;
     lines.push_back(line);
     begin = line.end;
   }
@@ -69,7 +69,7 @@ std::vector<Line> SplitLines(std::string_view bytes) {
 }
 
 ParsedLine Parse(std::string_view bytes, const Line& line) {
-  const std::string_view content = bytes.substr(line.begin, line.contentEnd - line.begin);
+  const std::string_view content = bytes.substr(line.begin, line.content_end - line.begin);
   const std::string_view trimmed = Trim(content);
   ParsedLine parsed;
   if (trimmed.starts_with('[')) {
@@ -84,14 +84,14 @@ ParsedLine Parse(std::string_view bytes, const Line& line) {
   parsed.kind = LineKind::kKey;
   parsed.name = Trim(content.substr(0, equals));
   parsed.value = Unquote(Trim(content.substr(equals + 1)));
-  parsed.valueBegin = line.begin + equals + 1;
+  parsed.value_begin = line.begin + equals + 1;
   return parsed;
 }
 
 // Where a section stands: its header line and the lines up to the next section.
 struct SectionSpan {
   std::size_t header = 0;
-  std::size_t endLine = 0;  // one past its last line
+  std::size_t end_line = 0;  // one past its last line
 };
 
 std::optional<SectionSpan> FindSection(std::string_view bytes, const std::vector<Line>& lines,
@@ -108,7 +108,7 @@ std::optional<SectionSpan> FindSection(std::string_view bytes, const std::vector
 
 std::optional<std::size_t> FindKey(std::string_view bytes, const std::vector<Line>& lines,
                                    const SectionSpan& span, std::string_view key) {
-  for (std::size_t i = span.header + 1; i < span.endLine; ++i) {
+  for (std::size_t i = span.header + 1; i < span.end_line; ++i) {
     const ParsedLine parsed = Parse(bytes, lines[i]);
     if (parsed.kind == LineKind::kKey && SameName(parsed.name, key)) return i;
   }
@@ -131,7 +131,7 @@ std::string_view Terminator(std::string_view bytes, std::string_view eol) {
 }
 
 bool IsBlankLine(std::string_view bytes, const Line& line) {
-  return Trim(bytes.substr(line.begin, line.contentEnd - line.begin)).empty();
+  return Trim(bytes.substr(line.begin, line.content_end - line.begin)).empty();
 }
 
 }  // namespace
@@ -151,26 +151,26 @@ std::optional<std::string> IniDocument::Value(std::string_view section,
 void IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
   const std::vector<Line> lines = SplitLines(bytes_);
   const std::string eol(LineEnd(bytes_));
-  const std::string keyLine = std::string(key) + "=" + std::string(value);
+  const std::string key_line = std::string(key) + "=" + std::string(value);
   const auto span = FindSection(bytes_, lines, section);
   if (!span) {
     if (!bytes_.empty() && !bytes_.ends_with('\n')) bytes_ += Terminator(bytes_, eol);
-    bytes_ += "[" + std::string(section) + "]" + eol + keyLine + eol;
+    bytes_ += "[" + std::string(section) + "]" + eol + key_line + eol;
     return;
   }
   if (const auto index = FindKey(bytes_, lines, *span, key)) {
     const Line& line = lines[*index];
-    const std::size_t valueBegin = Parse(bytes_, line).valueBegin;
-    bytes_.replace(valueBegin, line.contentEnd - valueBegin, value);
+    const std::size_t value_begin = Parse(bytes_, line).value_begin;
+    bytes_.replace(value_begin, line.content_end - value_begin, value);
     return;
   }
-  std::size_t last = span->endLine - 1;
+  std::size_t last = span->end_line - 1;
   while (last > span->header && IsBlankLine(bytes_, lines[last])) --last;
   const Line& after = lines[last];
   if (bytes_[after.end - 1] != '\n') {  // the file's last line, without a line end
-    bytes_.insert(after.end, std::string(Terminator(bytes_, eol)) + keyLine);
+    bytes_.insert(after.end, std::string(Terminator(bytes_, eol)) + key_line);
   } else {
-    bytes_.insert(after.end, keyLine + eol);
+    bytes_.insert(after.end, key_line + eol);
   }
 }
 

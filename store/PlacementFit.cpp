@@ -61,24 +61,25 @@ const PlacementRect& HomeArea(const Box& frame, std::span<const PlacementRect> a
 }
 
 bool TitleBarReachable(const Box& frame, std::span<const PlacementRect> areas) {
-  const Box titleBar(frame.left, frame.top, frame.right,
-                     frame.top + std::min(kTitleBarHeight, frame.Height()));
-  const std::int64_t gripWidth = std::min(kGripWidth, frame.Width());
+  const Box title_bar(frame.left, frame.top, frame.right,
+                      frame.top + std::min(kTitleBarHeight, frame.Height()));
+  const std::int64_t grip_width = std::min(kGripWidth, frame.Width());
   return std::any_of(areas.begin(), areas.end(), [&](const PlacementRect& area) {
-    const Box grip = Intersection(titleBar, Box(area));
-    return grip.Width() > 0 && grip.Width() >= gripWidth && grip.Height() > 0 &&
-           grip.Height() >= std::min(kGripHeight, titleBar.Height());
+    const Box grip = Intersection(title_bar, Box(area));
+    return grip.Width() > 0 && grip.Width() >= grip_width && grip.Height() > 0 &&
+           grip.Height() >= std::min(kGripHeight, title_bar.Height());
   });
 }
 
 }  // namespace
 
-PlacementRect FitToWorkAreas(const PlacementRect& frame, std::span<const PlacementRect> workAreas) {
-  if (workAreas.empty()) return frame;
+PlacementRect FitToWorkAreas(const PlacementRect& frame,
+                             std::span<const PlacementRect> work_areas) {
+  if (work_areas.empty()) return frame;
   const Box box(frame);
-  const Box home(HomeArea(box, workAreas));
+  const Box home(HomeArea(box, work_areas));
   const bool fits = box.Width() <= home.Width() && box.Height() <= home.Height();
-  if (fits && TitleBarReachable(box, workAreas)) return frame;
+  if (fits && TitleBarReachable(box, work_areas)) return frame;
 
   const std::int64_t width = std::min(box.Width(), home.Width());
   const std::int64_t height = std::min(box.Height(), home.Height());

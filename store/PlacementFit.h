@@ -15,6 +15,6 @@ namespace tavrin {
 // - else it is shrunk to that screen's work area where it is wider or taller than it, and
 //   moved the least that puts it wholly on it. A frame on no screen goes to the nearest one.
 // Without work areas the frame is kept.
-PlacementRect FitToWorkAreas(const PlacementRect& frame, std::span<const PlacementRect> workAreas);
+PlacementRect FitToWorkAreas(const PlacementRect& frame, std::span<const PlacementRect> work_areas);
 
 }  // namespace tavrin

@@ -88,32 +88,32 @@ void PlacementStore::Restore() {
 
 void PlacementStore::RestorePlacement() {
   WindowPlacement placement = window_.Placement();
-  if (!window_.IsVisible()) placement.showCmd = kShowHidden;
+  if (!window_.IsVisible()) placement.show_command = kShowHidden;
   placement.flags = ReadInteger(kFlags, placement.flags);
 
   bool found = false;
-  const Text minMax = ReadScreenKey(kMinMaxPos);
-  if (!minMax.empty()) {
+  const Text min_max = ReadScreenKey(kMinMaxPos);
+  if (!min_max.empty()) {
     found = true;
-    const auto words = SplitWords(minMax);
-    placement.minPosition = {WordOr(words, 0, 0), WordOr(words, 1, 0)};
-    placement.maxPosition = {WordOr(words, 2, 0), WordOr(words, 3, 0)};
+    const auto words = SplitWords(min_max);
+    placement.min_position = {WordOr(words, 0, 0), WordOr(words, 1, 0)};
+    placement.max_position = {WordOr(words, 2, 0), WordOr(words, 3, 0)};
   }
   const Text normal = ReadScreenKey(kNormPos);
   if (!normal.empty()) {
     found = true;
     const auto words = SplitWords(normal);
-    PlacementRect& rect = placement.normalPosition;
+    PlacementRect& rect = placement.normal_position;
     const PlacementRect current = rect;
     rect.left = WordOr(words, 0, current.left);
     rect.top = WordOr(words, 1, current.top);
     rect.right = WordOr(words, 2, current.right);
     rect.bottom = WordOr(words, 3, current.bottom);
   }
-  const int pixelsPerInch = window_.PixelsPerInch();
-  if (ReadInteger(kPixelsPerInch, pixelsPerInch) != pixelsPerInch) found = false;
+  const int pixels_per_inch = window_.PixelsPerInch();
+  if (ReadInteger(kPixelsPerInch, pixels_per_inch) != pixels_per_inch) found = false;
 
-  if (found && placement.normalPosition.right > placement.normalPosition.left) {
+  if (found && placement.normal_position.right > placement.normal_position.left) {
     window_.SetPlacement(placement);
   }
 }
@@ -122,8 +122,8 @@ void PlacementStore::RestorePlacement() {
 void PlacementStore::LimitMaximizedPosition() {
   WindowPlacement placement = window_.Placement();
   const PlacementPoint frame = window_.FrameSize();
-  placement.maxPosition = {-frame.x, -frame.y};
-  if (!window_.IsVisible()) placement.showCmd = kShowHidden;
+  placement.max_position = {-frame.x, -frame.y};
+  if (!window_.IsVisible()) placement.show_command = kShowHidden;
   window_.SetPlacement(placement);
 }
 
@@ -144,24 +144,24 @@ void PlacementStore::Save(bool destroying) {
   }
   MakeFolders(file_.parent_path());
   WindowPlacement placement = window_.Placement();
-  if (window_.IsApplicationMinimized()) placement.showCmd = kShowMinimized;
+  if (window_.IsApplicationMinimized()) placement.show_command = kShowMinimized;
   const Text flags = Number(placement.flags);
-  const Text showCmd = Number(placement.showCmd);
-  const Text pixelsPerInch = Number(window_.PixelsPerInch());
-  const Text minMax = FourNumbers(placement.minPosition.x, placement.minPosition.y,
-                                  placement.maxPosition.x, placement.maxPosition.y);
-  const PlacementRect& rect = placement.normalPosition;
+  const Text show_command = Number(placement.show_command);
+  const Text pixels_per_inch = Number(window_.PixelsPerInch());
+  const Text min_max = FourNumbers(placement.min_position.x, placement.min_position.y,
+                                   placement.max_position.x, placement.max_position.y);
+  const PlacementRect& rect = placement.normal_position;
   const Text normal = FourNumbers(rect.left, rect.top, rect.right, rect.bottom);
-  const Text screenMinMax = ScreenKey(kMinMaxPos);
-  const Text screenNormal = ScreenKey(kNormPos);
+  const Text screen_min_max = ScreenKey(kMinMaxPos);
+  const Text screen_normal = ScreenKey(kNormPos);
   const ProfileEntry entries[] = {
       {kFormVersion, u"0"},
       {kFlags, flags},
-      {kShowCmd, showCmd},
-      {kPixelsPerInch, pixelsPerInch},
-      {screenMinMax, minMax},
-      {kMinMaxPos, minMax},
-      {screenNormal, normal},
+      {kShowCmd, show_command},
+      {kPixelsPerInch, pixels_per_inch},
+      {screen_min_max, min_max},
+      {kMinMaxPos, min_max},
+      {screen_normal, normal},
       {kNormPos, normal},
       {kVisible, destroying ? u"1" : u"0"},
   };

@@ -25,10 +25,10 @@ enum ShowCommand : int { kShowHidden = 0, kShowNormal = 1, kShowMinimized = 2, k
 // state, also while the window is maximized or minimized.
 struct WindowPlacement {
   int flags = 0;
-  int showCmd = kShowNormal;
-  PlacementPoint minPosition{-1, -1};
-  PlacementPoint maxPosition{-1, -1};
-  PlacementRect normalPosition;
+  int show_command = kShowNormal;
+  PlacementPoint min_position{-1, -1};
+  PlacementPoint max_position{-1, -1};
+  PlacementRect normal_position;
   bool operator==(const WindowPlacement&) const = default;
 };
 

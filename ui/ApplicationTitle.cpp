@@ -2,8 +2,8 @@
 
 namespace tavrin::ui {
 
-QString ApplicationTitle(const QString& executablePath) {
-  QString name = executablePath.mid(executablePath.lastIndexOf(u'/') + 1);
+QString ApplicationTitle(const QString& executable_path) {
+  QString name = executable_path.mid(executable_path.lastIndexOf(u'/') + 1);
   const qsizetype dot = name.indexOf(u'.');
   if (dot >= 0) name.truncate(dot);
   if (name.isEmpty()) return name;

@@ -11,12 +11,12 @@
 
 namespace tavrin::ui {
 
-FileDialog::FileDialog(FileDialogRequest::Kind kind, QStringList filters, QString fileName,
+FileDialog::FileDialog(FileDialogRequest::Kind kind, QStringList filters, QString file_name,
                        UserDialogs& dialogs, QWidget* owner)
     : QObject(owner),
       kind_(kind),
       filters_(std::move(filters)),
-      file_name_(std::move(fileName)),
+      file_name_(std::move(file_name)),
       dialogs_(dialogs),
       owner_(owner) {}
 

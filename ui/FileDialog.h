@@ -13,7 +13,7 @@ class FileDialog : public QObject {
   Q_OBJECT
 
  public:
-  FileDialog(FileDialogRequest::Kind kind, QStringList filters, QString fileName,
+  FileDialog(FileDialogRequest::Kind kind, QStringList filters, QString file_name,
              UserDialogs& dialogs, QWidget* owner);
 
   // The folder the next Ask starts in; empty leaves it to the platform.

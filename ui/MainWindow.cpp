@@ -114,11 +114,11 @@ class BusyCursor {
 
 }  // namespace
 
-MainWindow::MainWindow(UserDialogs& dialogs, CodePage codePage, LocaleSettings locale,
+MainWindow::MainWindow(UserDialogs& dialogs, CodePage code_page, LocaleSettings locale,
                        QWidget* parent)
     : QMainWindow(parent),
       dialogs_(dialogs),
-      code_page_(std::move(codePage)),
+      code_page_(std::move(code_page)),
       locale_(std::move(locale)) {
   CreateParts();
   placement_keeper_->SetIniFileName(
@@ -136,7 +136,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::CreateParts() {
-  setObjectName(QStringLiteral("mainWindow"));
+  setObjectName(QStringLiteral("main_window"));
   setWindowTitle(QStringLiteral("Tavrin"));
   setFont(WindowFont());
   setAcceptDrops(true);
@@ -149,9 +149,9 @@ void MainWindow::CreateParts() {
   toolbar_ = new Toolbar(client);
   toolbar_->setObjectName(QStringLiteral("toolbar"));
   open_button_ = toolbar_->AddButton(QStringLiteral("Open wsjtx log"), 4, 84);
-  open_button_->setObjectName(QStringLiteral("btnOpen"));
+  open_button_->setObjectName(QStringLiteral("open_button"));
   save_button_ = toolbar_->AddButton(QStringLiteral("Save wsjtx_log.adi"), 88, 103);
-  save_button_->setObjectName(QStringLiteral("btnSave"));
+  save_button_->setObjectName(QStringLiteral("save_button"));
   layout->addWidget(toolbar_);
 
   grid_ = new QTableView(client);
@@ -167,18 +167,18 @@ void MainWindow::CreateParts() {
   }
 
   placement_keeper_ = new PlacementKeeper(*this, kPlacementSection, ShowInErrorBox);
-  placement_keeper_->setObjectName(QStringLiteral("placementKeeper"));
+  placement_keeper_->setObjectName(QStringLiteral("placement_keeper"));
 
   log_dialog_ =
-      new FileDialog(FileDialogRequest::Kind::Open,
+      new FileDialog(FileDialogRequest::Kind::kOpen,
                      {QStringLiteral("wsjtx.log (wsjtx.log)"), QStringLiteral("All files (*)")},
                      QString(), dialogs_, this);
-  log_dialog_->setObjectName(QStringLiteral("logDialog"));
+  log_dialog_->setObjectName(QStringLiteral("log_dialog"));
   adif_dialog_ = new FileDialog(
-      FileDialogRequest::Kind::Save,
+      FileDialogRequest::Kind::kSave,
       {QStringLiteral("wsjtx_log.adi (wsjtx_log.adi)"), QStringLiteral("All files (*)")},
       QStringLiteral("wsjtx_log.adi"), dialogs_, this);
-  adif_dialog_->setObjectName(QStringLiteral("adifDialog"));
+  adif_dialog_->setObjectName(QStringLiteral("adif_dialog"));
 
   // Queued, so that a command runs after the click has been handled in full.
   connect(
@@ -219,8 +219,8 @@ void MainWindow::ChangeTable(const std::function<void(QsoTable&)>& change) {
   change(table_);
 }
 
-void MainWindow::OpenLog(const QString& fileName) {
-  const std::filesystem::path file = ToPath(fileName);
+void MainWindow::OpenLog(const QString& file_name) {
+  const std::filesystem::path file = ToPath(file_name);
   Findings found;
   std::optional<Error> nothing_read;
   {
@@ -251,14 +251,14 @@ void MainWindow::OpenLog(const QString& fileName) {
   if (nothing_read) throw *nothing_read;
 }
 
-void MainWindow::OpenLogLater(const QString& fileName, const QStringList& notOpened) {
+void MainWindow::OpenLogLater(const QString& file_name, const QStringList& not_opened) {
   QMetaObject::invokeMethod(
       this,
-      [this, fileName, notOpened] {
-        Guarded([&] { OpenLog(fileName); });
-        if (notOpened.isEmpty()) return;
+      [this, file_name, not_opened] {
+        Guarded([&] { OpenLog(file_name); });
+        if (not_opened.isEmpty()) return;
         QStringList shown;
-        for (const QString& name : notOpened) shown << ShownName(ToPath(name).native());
+        for (const QString& name : not_opened) shown << ShownName(ToPath(name).native());
         dialogs_.ShowMessage(this, NotOpenedBox(shown));
       },
       Qt::QueuedConnection);
@@ -302,8 +302,8 @@ void MainWindow::Save() {
   if (std::error_code unknown; std::filesystem::exists(target, unknown)) {
     const auto answer = static_cast<ExistingFileAnswer>(
         dialogs_.AskQuestion(this, ExistingFileQuestion(ShownName(target.filename().native()))));
-    if (answer == ExistingFileAnswer::Cancel) return;
-    if (answer == ExistingFileAnswer::AddMissing) {
+    if (answer == ExistingFileAnswer::kCancel) return;
+    if (answer == ExistingFileAnswer::kAddMissing) {
       AddMissingQsos(target);
       return;
     }

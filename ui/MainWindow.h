@@ -29,8 +29,8 @@ class UserDialogs;
 
 // The program's main window: a toolbar with the two commands over the grid that shows the
 // QSO table. The window owns the table, and its parts through Qt's parents. Tests reach the
-// parts by their object names: "toolbar", "btnOpen", "btnSave", "grid", "logDialog",
-// "adifDialog" and "placementKeeper".
+// parts by their object names: "toolbar", "open_button", "save_button", "grid", "log_dialog",
+// "adif_dialog" and "placement_keeper".
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -43,7 +43,7 @@ class MainWindow : public QMainWindow {
 
   // Save converts with `locale` until the system announces a change of the regional settings,
   // and from then on with the settings the environment names.
-  MainWindow(UserDialogs& dialogs, CodePage codePage,
+  MainWindow(UserDialogs& dialogs, CodePage code_page,
              LocaleSettings locale = LocaleSettings::FromEnvironment(), QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -52,11 +52,11 @@ class MainWindow : public QMainWindow {
   QsoTableModel& Model() const { return *model_; }
 
   // Reads a log into the table, as the Open command does with the name its dialog returns.
-  void OpenLog(const QString& fileName);
+  void OpenLog(const QString& file_name);
   // Reads a log from the running event loop once the current event has been handled, as a
   // dropped file and the one named at start are read; a failure shows the error box. Then a
-  // box names the files in `notOpened`, dropped with it: one log is open at a time.
-  void OpenLogLater(const QString& fileName, const QStringList& notOpened = {});
+  // box names the files in `not_opened`, dropped with it: one log is open at a time.
+  void OpenLogLater(const QString& file_name, const QStringList& not_opened = {});
 
   // Every change of the table goes through here, so that the grid shows the table as the
   // change leaves it, also when the change fails.

@@ -16,12 +16,12 @@ bool RevealsFrame(QEvent::Type type) {
 
 }  // namespace
 
-PlacementKeeper::PlacementKeeper(QWidget& window, Text section, ErrorBox errorBox)
+PlacementKeeper::PlacementKeeper(QWidget& window, Text section, ErrorBox error_box)
     : QObject(&window),
       window_(window),
       placement_window_(window),
       store_(placement_window_, std::move(section)),
-      error_box_(std::move(errorBox)) {
+      error_box_(std::move(error_box)) {
   window_.installEventFilter(this);
 }
 

@@ -19,7 +19,7 @@ namespace tavrin::ui {
 // the window is shown and saves them when it closes, or at the keeper's destruction when that
 // save did not complete. The window owns the keeper as its child; a window that is more than
 // a QWidget deletes it first, so that the last save sees the whole window. No failure leaves
-// its handlers: each goes to `errorBox`, which must be safe to call while the window is being
+// its handlers: each goes to `error_box`, which must be safe to call while the window is being
 // destroyed.
 class PlacementKeeper : public QObject {
   Q_OBJECT
@@ -27,7 +27,7 @@ class PlacementKeeper : public QObject {
  public:
   using ErrorBox = FailureBox;
 
-  PlacementKeeper(QWidget& window, Text section, ErrorBox errorBox);
+  PlacementKeeper(QWidget& window, Text section, ErrorBox error_box);
   PlacementKeeper(const PlacementKeeper&) = delete;
   PlacementKeeper& operator=(const PlacementKeeper&) = delete;
   ~PlacementKeeper() override;

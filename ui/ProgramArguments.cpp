@@ -4,7 +4,7 @@ namespace tavrin::ui {
 namespace {
 
 ProgramArguments WrongUsage(std::string problem) {
-  return {ProgramArguments::Action::WrongUsage, std::nullopt, std::move(problem)};
+  return {ProgramArguments::Action::kWrongUsage, std::nullopt, std::move(problem)};
 }
 
 }  // namespace
@@ -16,9 +16,9 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& args) {
     if (!options_end && arg == "--") {
       options_end = true;
     } else if (!options_end && (arg == "-h" || arg == "--help")) {
-      return {ProgramArguments::Action::Help, std::nullopt, {}};
+      return {ProgramArguments::Action::kHelp, std::nullopt, {}};
     } else if (!options_end && arg == "--version") {
-      return {ProgramArguments::Action::Version, std::nullopt, {}};
+      return {ProgramArguments::Action::kVersion, std::nullopt, {}};
     } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
       return WrongUsage("unknown option '" + arg + "'");
     } else if (parsed.log) {

@@ -10,11 +10,11 @@ namespace tavrin::ui {
 
 // What the window program was asked at start: `Tavrin [LOG]`.
 struct ProgramArguments {
-  enum class Action { Run, Help, Version, WrongUsage };
+  enum class Action { kRun, kHelp, kVersion, kWrongUsage };
 
-  Action action = Action::Run;
-  std::optional<std::string> log;  // Run: the log to open at start
-  std::string problem;             // WrongUsage: what is wrong, for the error stream
+  Action action = Action::kRun;
+  std::optional<std::string> log;  // kRun: the log to open at start
+  std::string problem;             // kWrongUsage: what is wrong, for the error stream
 
   bool operator==(const ProgramArguments&) const = default;
 };

@@ -70,33 +70,33 @@ WindowPlacement QtPlacementWindow::Placement() const {
   WindowPlacement placement;
   const Qt::WindowStates state = window_.windowState();
   if (state & Qt::WindowMinimized) {
-    placement.showCmd = kShowMinimized;
+    placement.show_command = kShowMinimized;
   } else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-    placement.showCmd = kShowMaximized;
+    placement.show_command = kShowMaximized;
   }
-  placement.minPosition = min_position_;
-  placement.maxPosition = max_position_;
+  placement.min_position = min_position_;
+  placement.max_position = max_position_;
   QRect normal = window_.normalGeometry();
   if (!normal.isValid()) normal = window_.geometry();
   const QRect frame = normal.marginsAdded(NormalFrameMargins()).translated(-WorkAreaOrigin());
-  placement.normalPosition = {frame.x(), frame.y(), frame.x() + frame.width(),
-                              frame.y() + frame.height()};
+  placement.normal_position = {frame.x(), frame.y(), frame.x() + frame.width(),
+                               frame.y() + frame.height()};
   return placement;
 }
 
 void QtPlacementWindow::SetPlacement(const WindowPlacement& placement) {
-  min_position_ = placement.minPosition;
-  max_position_ = placement.maxPosition;
+  min_position_ = placement.min_position;
+  max_position_ = placement.max_position;
   // Geometry set on a widget not yet shown fixes its place; an unchanged rectangle that fits
   // is left alone so that the window system still places a new window. As on Windows, a place
   // that no screen shows, or a size that none holds (the designed size on a small screen
   // too), is brought onto a screen.
-  const PlacementRect fitted = FitToWorkAreas(placement.normalPosition, WorkAreas());
-  if (placement.normalPosition != Placement().normalPosition ||
-      fitted != placement.normalPosition) {
+  const PlacementRect fitted = FitToWorkAreas(placement.normal_position, WorkAreas());
+  if (placement.normal_position != Placement().normal_position ||
+      fitted != placement.normal_position) {
     SetNormalFrame(fitted);
   }
-  SetShowCommand(placement.showCmd);
+  SetShowCommand(placement.show_command);
 }
 
 void QtPlacementWindow::SetNormalFrame(const PlacementRect& frame) {
@@ -112,10 +112,10 @@ void QtPlacementWindow::SetNormalFrame(const PlacementRect& frame) {
   if (state & kSpecialStates) window_.setWindowState(state);
 }
 
-void QtPlacementWindow::SetShowCommand(int showCmd) {
+void QtPlacementWindow::SetShowCommand(int show_command) {
   const Qt::WindowStates state = window_.windowState();
   Qt::WindowStates wanted = state;
-  switch (showCmd) {
+  switch (show_command) {
     case kShowNormal:
       wanted = state & ~kSpecialStates;
       break;

@@ -49,7 +49,7 @@ class QtPlacementWindow : public PlacementWindow {
   QMargins FrameMargins() const;
   QMargins NormalFrameMargins() const;
   void SetNormalFrame(const PlacementRect& frame);
-  void SetShowCommand(int showCmd);
+  void SetShowCommand(int show_command);
 
   QWidget& window_;
   PlacementPoint min_position_{-1, -1};

@@ -44,16 +44,16 @@ QString FromPath(const std::filesystem::path& file) {
   return name;
 }
 
-std::filesystem::path ToPath(const QString& fileName) {
+std::filesystem::path ToPath(const QString& file_name) {
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(fileName.size()));
-  for (qsizetype i = 0; i < fileName.size(); ++i) {
-    const char16_t unit = fileName[i].unicode();
+  bytes.reserve(static_cast<std::size_t>(file_name.size()));
+  for (qsizetype i = 0; i < file_name.size(); ++i) {
+    const char16_t unit = file_name[i].unicode();
     if (unit >= kEscapedByte + 0x80 && unit <= kEscapedByte + 0xFF) {
       bytes += static_cast<char>(unit - kEscapedByte);
-    } else if (QChar::isHighSurrogate(unit) && i + 1 < fileName.size() &&
-               fileName[i + 1].isLowSurrogate()) {
-      AppendUtf8(QChar::surrogateToUcs4(unit, fileName[i + 1].unicode()), bytes);
+    } else if (QChar::isHighSurrogate(unit) && i + 1 < file_name.size() &&
+               file_name[i + 1].isLowSurrogate()) {
+      AppendUtf8(QChar::surrogateToUcs4(unit, file_name[i + 1].unicode()), bytes);
       ++i;
     } else {
       AppendUtf8(QChar::isSurrogate(unit) ? U'\uFFFD' : char32_t{unit}, bytes);

@@ -22,7 +22,7 @@ inline Text ToText(const QString& text) {
 // UTF-8 character stands as the lone surrogate U+DC80 + byte, so that any name goes through
 // the window and back unchanged; Qt itself would turn such bytes into U+FFFD.
 QString FromPath(const std::filesystem::path& file);
-std::filesystem::path ToPath(const QString& fileName);
+std::filesystem::path ToPath(const QString& file_name);
 
 // A file's name as the converter prints it to a terminal: its bytes in the locale's code page.
 QString ShownName(std::string_view bytes);

@@ -20,9 +20,9 @@ void PresetName(QFileDialog& dialog, const FileDialogRequest& request) {
   const QFileInfo preset(request.file_name);
   const bool elsewhere = preset.isAbsolute() && !request.start_folder.isEmpty() &&
                          QDir(preset.absolutePath()) != QDir(request.start_folder);
-  auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  if (elsewhere && nameBox != nullptr) {
-    nameBox->setText(request.file_name);
+  auto* name_box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (elsewhere && name_box != nullptr) {
+    name_box->setText(request.file_name);
   } else {
     dialog.selectFile(request.file_name);
   }
@@ -57,7 +57,7 @@ void FitToScreen(QDialog& dialog, const QWidget* owner) {
 std::optional<QString> QtUserDialogs::RunFileDialog(QWidget* owner,
                                                     const FileDialogRequest& request) {
   QFileDialog dialog(owner);
-  const bool open = request.kind == FileDialogRequest::Kind::Open;
+  const bool open = request.kind == FileDialogRequest::Kind::kOpen;
   dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   // Any name is returned as typed; the window asks itself what to do with an existing file.
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -74,9 +74,9 @@ std::optional<QString> QtUserDialogs::RunFileDialog(QWidget* owner,
 }
 
 void QtUserDialogs::ShowMessage(QWidget* owner, const MessageBoxRequest& request) {
-  const auto icon = request.icon == MessageBoxRequest::Icon::Information ? QMessageBox::Information
-                    : request.icon == MessageBoxRequest::Icon::Warning   ? QMessageBox::Warning
-                                                                         : QMessageBox::Critical;
+  const auto icon = request.icon == MessageBoxRequest::Icon::kInformation ? QMessageBox::Information
+                    : request.icon == MessageBoxRequest::Icon::kWarning   ? QMessageBox::Warning
+                                                                          : QMessageBox::Critical;
   QMessageBox box(icon, request.caption, request.text, QMessageBox::NoButton,
                   request.centred_on_screen ? nullptr : owner);
   box.setTextFormat(Qt::PlainText);

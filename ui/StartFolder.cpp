@@ -13,9 +13,9 @@ namespace {
 bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 QString DataHome(const StartFolderEnvironment& environment) {
-  const QByteArray xdgDataHome = QFile::encodeName(environment.xdg_data_home);
+  const QByteArray xdg_data_home = QFile::encodeName(environment.xdg_data_home);
   const QByteArray home = QFile::encodeName(environment.home);
-  return QFile::decodeName(tavrin::DataHome(xdgDataHome.constData(), home.constData()).c_str());
+  return QFile::decodeName(tavrin::DataHome(xdg_data_home.constData(), home.constData()).c_str());
 }
 
 }  // namespace
@@ -44,11 +44,11 @@ QString StartFolder(const StartFolderEnvironment& environment) {
     const QString folder = AppDataFolderPart(*environment.appdata);
     return IsFolder(folder) ? folder : QString();
   }
-  const QString dataHome = DataHome(environment);
-  if (dataHome.isEmpty()) return {};  // no home: no folder to start in, never "/"
-  const QString wsjtx = QDir(dataHome).filePath(QStringLiteral("WSJT-X"));
+  const QString data_home = DataHome(environment);
+  if (data_home.isEmpty()) return {};  // no home: no folder to start in, never "/"
+  const QString wsjtx = QDir(data_home).filePath(QStringLiteral("WSJT-X"));
   if (IsFolder(wsjtx)) return wsjtx;
-  return IsFolder(dataHome) ? dataHome : QString();
+  return IsFolder(data_home) ? data_home : QString();
 }
 
 }  // namespace tavrin::ui

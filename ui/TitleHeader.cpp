@@ -18,7 +18,7 @@ TitleHeader::TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) 
   setFixedHeight(GridDelegate::kCellHeight);
 }
 
-void TitleHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+void TitleHeader::paintSection(QPainter* painter, const QRect& rect, int logical_index) const {
   if (!rect.isValid()) return;
   QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
   gradient.setColorAt(0, GridDelegate::kTitleTop);
@@ -32,7 +32,7 @@ void TitleHeader::paintSection(QPainter* painter, const QRect& rect, int logical
   bold.setBold(true);
   painter->setFont(bold);
   painter->setPen(palette().color(QPalette::ButtonText));
-  const QString title = model()->headerData(logicalIndex, orientation()).toString();
+  const QString title = model()->headerData(logical_index, orientation()).toString();
   painter->drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextSingleLine, title);
 }
 

@@ -14,7 +14,7 @@ class TitleHeader : public QHeaderView {
   explicit TitleHeader(QWidget* parent = nullptr);
 
  protected:
-  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+  void paintSection(QPainter* painter, const QRect& rect, int logical_index) const override;
 };
 
 }  // namespace tavrin::ui

@@ -11,9 +11,9 @@ namespace tavrin::ui {
 
 // What a file dialog is asked to show.
 struct FileDialogRequest {
-  enum class Kind { Open, Save };
+  enum class Kind { kOpen, kSave };
 
-  Kind kind = Kind::Open;
+  Kind kind = Kind::kOpen;
   QStringList filters;   // "display text (masks)", the first one selected
   QString start_folder;  // empty: wherever the platform starts
   QString file_name;     // preset name, possibly a full path; may be empty
@@ -23,9 +23,9 @@ struct FileDialogRequest {
 
 // A modal box with one button.
 struct MessageBoxRequest {
-  enum class Icon { Information, Warning, Error };
+  enum class Icon { kInformation, kWarning, kError };
 
-  Icon icon = Icon::Error;
+  Icon icon = Icon::kError;
   QString caption;
   QString text;                    // shown as plain text, never as markup
   QString button;                  // empty: the standard "OK" button
@@ -62,17 +62,17 @@ class UserDialogs {
 };
 
 // What Save asks when the chosen file exists, and its answers; cancelling is the default.
-enum class ExistingFileAnswer { AddMissing, Replace, Cancel };
-QuestionRequest ExistingFileQuestion(const QString& fileName);
+enum class ExistingFileAnswer { kAddMissing, kReplace, kCancel };
+QuestionRequest ExistingFileQuestion(const QString& file_name);
 
 // The boxes the program shows.
 MessageBoxRequest NothingToConvertBox();
 MessageBoxRequest DamagedLogBox(const QString& notes);     // what an opened log lost, a note a line
 MessageBoxRequest NotOpenedBox(const QStringList& files);  // dropped with the one opened
-MessageBoxRequest StyleMissingBox(const QString& styleName);
-MessageBoxRequest ErrorBox(const QString& applicationTitle, const QString& text);
+MessageBoxRequest StyleMissingBox(const QString& style_name);
+MessageBoxRequest ErrorBox(const QString& application_title, const QString& text);
 // What adding the QSOs a file lacks did; `unread` names its records that could not be read.
-MessageBoxRequest AddedQsosBox(const QString& fileName, std::size_t kept, std::size_t added,
+MessageBoxRequest AddedQsosBox(const QString& file_name, std::size_t kept, std::size_t added,
                                const QString& unread);
 
 }  // namespace tavrin::ui

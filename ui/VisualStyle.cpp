@@ -13,10 +13,10 @@ namespace tavrin::ui {
 namespace {
 
 // The style's name from the sheet's first-line comment, else the resource's own name.
-QString StyleSheetName(const QString& sheet, const QString& resourceName) {
-  static const QRegularExpression header(QStringLiteral(R"(^\s*/\*\s*Style:\s*(.*?)\s*\*/)"));
-  const QRegularExpressionMatch match = header.match(sheet);
-  return match.hasMatch() ? match.captured(1) : resourceName;
+QString StyleSheetName(const QString& sheet, const QString& resource_name) {
+  static const QRegularExpression kHeader(QStringLiteral(R"(^\s*/\*\s*Style:\s*(.*?)\s*\*/)"));
+  const QRegularExpressionMatch match = kHeader.match(sheet);
+  return match.hasMatch() ? match.captured(1) : resource_name;
 }
 
 std::optional<QString> FindStyleSheet(const QString& name, const QString& resources) {

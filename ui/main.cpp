@@ -6,8 +6,8 @@
 #include "MainWindow.h"
 #include "ProgramArguments.h"
 #include "QtText.h"
-#include "SignalCloser.h"
 #include "QtTranslations.h"
+#include "SignalCloser.h"
 #include "TavrinApplication.h"
 #include "VisualStyle.h"
 #include "text/CodePage.h"
@@ -17,16 +17,16 @@ using namespace tavrin::ui;
 int main(int argc, char** argv) {
   const ProgramArguments arguments = ParseProgramArguments({argv + 1, argv + argc});
   switch (arguments.action) {
-    case ProgramArguments::Action::Help:
+    case ProgramArguments::Action::kHelp:
       std::cout << ProgramUsage();
       return 0;
-    case ProgramArguments::Action::Version:
+    case ProgramArguments::Action::kVersion:
       std::cout << ProgramVersion();
       return 0;
-    case ProgramArguments::Action::WrongUsage:
+    case ProgramArguments::Action::kWrongUsage:
       std::cerr << "Tavrin: " << arguments.problem << "\nTry 'Tavrin --help'.\n";
       return 2;
-    case ProgramArguments::Action::Run:
+    case ProgramArguments::Action::kRun:
       break;
   }
 

@@ -126,11 +126,11 @@ TEST(IniProfile, FailedWriteOfARelativeNameShowsTheFullPath) {
 TEST(IniProfile, ReadOnlyFileFailsAndReadOnlyFolderIsWrittenInPlace) {
   test::AsUnprivilegedUser([] {
     TempDir dir;
-    const fs::path readOnly = dir / "readonly.ini";
-    WriteBytes(readOnly, "[TForm1]\nFlags=2\n");
-    fs::permissions(readOnly, fs::perms(0444));
-    EXPECT_EQ(WriteError(readOnly), test::UnableToWrite(readOnly));
-    EXPECT_EQ(ReadBytes(readOnly), "[TForm1]\nFlags=2\n");
+    const fs::path read_only = dir / "readonly.ini";
+    WriteBytes(read_only, "[TForm1]\nFlags=2\n");
+    fs::permissions(read_only, fs::perms(0444));
+    EXPECT_EQ(WriteError(read_only), test::UnableToWrite(read_only));
+    EXPECT_EQ(ReadBytes(read_only), "[TForm1]\nFlags=2\n");
 
     const fs::path folder = dir / "locked";
     fs::create_directory(folder);

@@ -83,10 +83,10 @@ TEST_F(PlacementStoreTest, RestoreReadsTheNormalRectangle) {
     const auto applied = Restore(window, c.lines);
     ASSERT_EQ(applied.has_value(), c.applied.has_value()) << c.name;
     if (applied) {
-      EXPECT_EQ(applied->normalPosition, *c.applied) << c.name;
-      EXPECT_EQ(applied->showCmd, kShowHidden) << c.name;
+      EXPECT_EQ(applied->normal_position, *c.applied) << c.name;
+      EXPECT_EQ(applied->show_command, kShowHidden) << c.name;
     }
-    EXPECT_EQ(window.placement.maxPosition, (PlacementPoint{-8, -8})) << c.name;
+    EXPECT_EQ(window.placement.max_position, (PlacementPoint{-8, -8})) << c.name;
     fs::remove(File());
   }
 }
@@ -95,8 +95,8 @@ TEST_F(PlacementStoreTest, RestoreReadsPositionsAndFlags) {
   struct Case {
     const char* name;
     std::string lines;
-    PlacementPoint minPosition;
-    PlacementPoint maxPosition;
+    PlacementPoint min_position;
+    PlacementPoint max_position;
     int flags;
   };
   const Case cases[] = {
@@ -110,8 +110,8 @@ TEST_F(PlacementStoreTest, RestoreReadsPositionsAndFlags) {
     FakeWindow window;
     const auto applied = Restore(window, c.lines);
     ASSERT_TRUE(applied.has_value()) << c.name;
-    EXPECT_EQ(applied->minPosition, c.minPosition) << c.name;
-    EXPECT_EQ(applied->maxPosition, c.maxPosition) << c.name;
+    EXPECT_EQ(applied->min_position, c.min_position) << c.name;
+    EXPECT_EQ(applied->max_position, c.max_position) << c.name;
     EXPECT_EQ(applied->flags, c.flags) << c.name;
     fs::remove(File());
   }
@@ -125,7 +125,7 @@ TEST_F(PlacementStoreTest, SaveAfterASkippedRestoreRewritesVersionAndPixelsPerIn
   PlacementStore store(window, u"TForm1");
   store.SetIniFileName(File());
   store.Restore();
-  window.placement.showCmd = kShowMaximized;
+  window.placement.show_command = kShowMaximized;
   store.SaveAtClosing();
   EXPECT_EQ(ReadBytes(File()),
             "[TForm1]\nFormVersion=0\nPixelsPerInch=96\nNormPos=10,20,540,421\n"
@@ -198,9 +198,10 @@ class StoreSubject : public test::PlacementSubject {
     store_->SetIniFileName(file);
     Guarded([&] { store_->Restore(); });
     // Shown as the window system shows a window placed hidden: in the state applied, if any.
-    window_.placement.showCmd = kShowNormal;
+    window_.placement.show_command = kShowNormal;
     for (const WindowPlacement& applied : window_.applications) {
-      if (applied.showCmd != kShowHidden) window_.placement.showCmd = applied.showCmd;
+      if (applied.show_command != kShowHidden)
+        window_.placement.show_command = applied.show_command;
     }
     window_.visible = true;
     return true;
@@ -217,35 +218,35 @@ class StoreSubject : public test::PlacementSubject {
   }
 
   bool Place(const PlacementRect& frame) override {
-    window_.placement.normalPosition = frame;
+    window_.placement.normal_position = frame;
     return true;
   }
   bool SetState(State state) override {
     if (state == State::kApplicationMinimized) {
-      window_.applicationMinimized = true;
+      window_.application_minimized = true;
     } else {
-      window_.placement.showCmd = state == State::kMaximized ? kShowMaximized : kShowMinimized;
+      window_.placement.show_command = state == State::kMaximized ? kShowMaximized : kShowMinimized;
     }
     return true;
   }
   State CurrentState() override {
-    if (window_.placement.showCmd == kShowMaximized) return State::kMaximized;
-    if (window_.placement.showCmd == kShowMinimized) return State::kMinimized;
+    if (window_.placement.show_command == kShowMaximized) return State::kMaximized;
+    if (window_.placement.show_command == kShowMinimized) return State::kMinimized;
     return State::kNormal;
   }
-  PlacementRect Frame() override { return window_.placement.normalPosition; }
+  PlacementRect Frame() override { return window_.placement.normal_position; }
   PlacementRect WaitForFrame(const PlacementRect&) override { return Frame(); }
   // The one record applied moves the maximized position off the frame, and nothing else.
   bool PlacedByWindowSystem() override {
     WindowPlacement expected;
-    expected.showCmd = kShowHidden;
-    expected.maxPosition = {-8, -8};
-    expected.normalPosition = FakeWindow().placement.normalPosition;
+    expected.show_command = kShowHidden;
+    expected.max_position = {-8, -8};
+    expected.normal_position = FakeWindow().placement.normal_position;
     return window_.applications == std::vector<WindowPlacement>{expected};
   }
 
   PlacementPoint ScreenSize() override { return window_.screen; }
-  int PixelsPerInch() override { return window_.pixelsPerInch; }
+  int PixelsPerInch() override { return window_.pixels_per_inch; }
   PlacementPoint FrameSize() override { return window_.FrameSize(); }
   std::vector<std::string> Messages() override { return messages_; }
 

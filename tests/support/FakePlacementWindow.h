@@ -11,7 +11,7 @@ namespace tavrin::test {
 // it is kept, in order.
 class FakePlacementWindow : public PlacementWindow {
  public:
-  FakePlacementWindow() { placement.normalPosition = {10, 20, 540, 421}; }
+  FakePlacementWindow() { placement.normal_position = {10, 20, 540, 421}; }
 
   WindowPlacement Placement() const override { return placement; }
   void SetPlacement(const WindowPlacement& applied) override {
@@ -19,17 +19,17 @@ class FakePlacementWindow : public PlacementWindow {
     applications.push_back(applied);
   }
   bool IsVisible() const override { return visible; }
-  bool IsApplicationMinimized() const override { return applicationMinimized; }
+  bool IsApplicationMinimized() const override { return application_minimized; }
   PlacementPoint ScreenSize() const override { return screen; }
-  int PixelsPerInch() const override { return pixelsPerInch; }
+  int PixelsPerInch() const override { return pixels_per_inch; }
   PlacementPoint FrameSize() const override { return {8, 8}; }
 
   WindowPlacement placement;
   std::vector<WindowPlacement> applications;
   bool visible = false;
-  bool applicationMinimized = false;
+  bool application_minimized = false;
   PlacementPoint screen{1920, 1080};
-  int pixelsPerInch = 96;
+  int pixels_per_inch = 96;
 };
 
 }  // namespace tavrin::test

@@ -224,7 +224,7 @@ struct PlacementScenario {
 inline const std::vector<PlacementScenario>& PlacementScenarios() {
   using namespace placement;
   using std::bind_front;
-  static const std::vector<PlacementScenario> scenarios = {
+  static const std::vector<PlacementScenario> kScenarios = {
       {"FirstRunKeepsThePlaceAndTheCloseWritesTheNineKeys", FirstRun},
       {"ReopensAtTheRectangleClosedNormal", bind_front(ReopensAtTheRectangle, State::kNormal, "1")},
       {"ReopensNormalAtTheRectangleClosedMaximized",
@@ -238,7 +238,7 @@ inline const std::vector<PlacementScenario>& PlacementScenarios() {
       {"UnwritableFileFailsAtCloseAndAgainAtDestruction", UnwritableFile},
       {"TheFirstSaveMakesTheSettingsFolder", MakesTheFolder},
   };
-  return scenarios;
+  return kScenarios;
 }
 
 }  // namespace tavrin::test

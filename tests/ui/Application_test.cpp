@@ -106,7 +106,7 @@ class ApplicationTest : public QObject {
     const MessageBoxRequest& box = dialogs.messages[0];
     QCOMPARE(box.caption, QStringLiteral("tavrin_ui_tests"));
     QCOMPARE(box.text, QString::fromStdString(tavrin::test::NotATime("24:00") + "."));
-    QCOMPARE(box.icon, MessageBoxRequest::Icon::Error);
+    QCOMPARE(box.icon, MessageBoxRequest::Icon::kError);
     QCOMPARE(box.button, QString());
   }
 
@@ -123,11 +123,11 @@ class ApplicationTest : public QObject {
   void StyleLookup() {
     QFETCH(QString, name);
     QFETCH(bool, found);
-    const QString styleBefore = qApp->style()->name();
+    const QString style_before = qApp->style()->name();
     QCOMPARE(ApplyStyle(*qApp, name), found);
     if (!found) {
       QCOMPARE(qApp->styleSheet(), QString());
-      QCOMPARE(qApp->style()->name(), styleBefore);
+      QCOMPARE(qApp->style()->name(), style_before);
     } else if (name.contains(QStringLiteral("lavender"), Qt::CaseInsensitive)) {
       QVERIFY(qApp->styleSheet().startsWith(QStringLiteral("/* Style: Lavender Classico */")));
     } else {
@@ -143,7 +143,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(box.caption, QStringLiteral("Error"));
     QCOMPARE(box.text, QStringLiteral("Style 'Lavender Moderno' not found"));
     QCOMPARE(box.button, QStringLiteral("&Close"));
-    QCOMPARE(box.icon, MessageBoxRequest::Icon::Error);
+    QCOMPARE(box.icon, MessageBoxRequest::Icon::kError);
     QCOMPARE(qApp->styleSheet(), QString());
 
     FakeUserDialogs quiet;

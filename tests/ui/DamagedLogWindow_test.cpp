@@ -76,7 +76,7 @@ class DamagedLogWindowTest : public QObject {
     QCOMPARE(form_->Model().index(2, kCallsign).data().toString(), QStringLiteral("K1ABC"));
     QCOMPARE(dialogs_->messages.size(), std::size_t{1});
     const MessageBoxRequest& box = dialogs_->messages[0];
-    QCOMPARE(box.icon, MessageBoxRequest::Icon::Warning);
+    QCOMPARE(box.icon, MessageBoxRequest::Icon::kWarning);
     QCOMPARE(box.caption, QStringLiteral("Warning"));
     QCOMPARE(box.text, QStringLiteral("wsjtx.log: 1 line holds NUL bytes (line 3), which were left "
                                       "out; a crash while the log was written leaves them."));
@@ -274,7 +274,7 @@ class DamagedLogWindowTest : public QObject {
     const QString full = disk + QStringLiteral("/wsjtx_log.adi");
     tavrin::test::WriteBytes(ToPath(full), "old");
     dialogs_->answers = {full};
-    dialogs_->replies = {static_cast<int>(ExistingFileAnswer::Replace)};
+    dialogs_->replies = {static_cast<int>(ExistingFileAnswer::kReplace)};
     const std::string message = tavrin::test::MessageOf([&] { form_->Save(); });
     qputenv("TMPDIR", tmpdir);
     QCOMPARE(QString::fromStdString(message),

@@ -41,11 +41,11 @@ namespace {
 const QString kFixtureLog = QStringLiteral(TAVRIN_UI_FIXTURES "/wsjtx.log");
 constexpr int kFixtureQsos = 14;
 
-// A log of `lines` QSOs whose line `badLine` holds a date that cannot be converted.
-QByteArray LogWithBadDate(int lines, int badLine) {
+// A log of `lines` QSOs whose line `bad_line` holds a date that cannot be converted.
+QByteArray LogWithBadDate(int lines, int bad_line) {
   QByteArray log;
   for (int line = 1; line <= lines; ++line) {
-    const QByteArray date = line == badLine ? "2026-1x-28" : "2026-11-28";
+    const QByteArray date = line == bad_line ? "2026-1x-28" : "2026-11-28";
     log += date + ",17:02:15,2026-11-28,17:03:45,DL" + QByteArray::number(line) +
            "XYZ,JO62,14.074812,FT8,-12,-08,25,,Klaus\n";
   }
@@ -61,10 +61,10 @@ bool Near(QColor actual, QColor expected, int tolerance = 14) {
 
 QTableView& Grid(const MainWindow& window) { return PartOf<QTableView>(window, "grid"); }
 const FileDialog& LogDialog(const MainWindow& window) {
-  return PartOf<FileDialog>(window, "logDialog");
+  return PartOf<FileDialog>(window, "log_dialog");
 }
 const FileDialog& AdifDialog(const MainWindow& window) {
-  return PartOf<FileDialog>(window, "adifDialog");
+  return PartOf<FileDialog>(window, "adif_dialog");
 }
 
 }  // namespace
@@ -94,8 +94,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.font().family(), QStringLiteral("Tahoma"));
 
     QCOMPARE(PartOf<Toolbar>(window, "toolbar").height(), 29);
-    const QToolButton& open = PartOf<QToolButton>(window, "btnOpen");
-    const QToolButton& save = PartOf<QToolButton>(window, "btnSave");
+    const QToolButton& open = PartOf<QToolButton>(window, "open_button");
+    const QToolButton& save = PartOf<QToolButton>(window, "save_button");
     QCOMPARE(open.text(), QStringLiteral("Open wsjtx log"));
     QCOMPARE(open.geometry().topLeft(), QPoint(4, 2));
     QCOMPARE(open.width(), 84);
@@ -179,7 +179,7 @@ class MainWindowTest : public QObject {
 
     QCOMPARE(dialogs_->file_dialogs.size(), std::size_t{1});
     const FileDialogRequest& request = dialogs_->file_dialogs[0];
-    QCOMPARE(request.kind, FileDialogRequest::Kind::Open);
+    QCOMPARE(request.kind, FileDialogRequest::Kind::kOpen);
     QCOMPARE(request.filters, QStringList({QStringLiteral("wsjtx.log (wsjtx.log)"),
                                            QStringLiteral("All files (*)")}));
     QCOMPARE(request.file_name, QString());
@@ -237,12 +237,12 @@ class MainWindowTest : public QObject {
     window.show();
     const QString missing = temp_->filePath(QStringLiteral("missing.log"));
     dialogs_->answers = {missing};
-    QTest::mouseClick(&PartOf<QToolButton>(window, "btnOpen"), Qt::LeftButton);
+    QTest::mouseClick(&PartOf<QToolButton>(window, "open_button"), Qt::LeftButton);
     QTRY_COMPARE(dialogs_->messages.size(), std::size_t{1});
 
     const MessageBoxRequest& box = dialogs_->messages[0];
     QCOMPARE(box.caption, TavrinApplication::Instance()->Title());
-    QCOMPARE(box.icon, MessageBoxRequest::Icon::Error);
+    QCOMPARE(box.icon, MessageBoxRequest::Icon::kError);
     QCOMPARE(box.button, QString());
     QVERIFY2(box.text.startsWith("Cannot open file \"" + missing + "\". "), qPrintable(box.text));
     QVERIFY2(box.text.endsWith("directory."), qPrintable(box.text));
@@ -264,7 +264,7 @@ class MainWindowTest : public QObject {
     QVERIFY(written.contains("<call:6>DL1XYZ"));
 
     const FileDialogRequest& first = dialogs_->file_dialogs.at(1);
-    QCOMPARE(first.kind, FileDialogRequest::Kind::Save);
+    QCOMPARE(first.kind, FileDialogRequest::Kind::kSave);
     QCOMPARE(first.filters, QStringList({QStringLiteral("wsjtx_log.adi (wsjtx_log.adi)"),
                                          QStringLiteral("All files (*)")}));
     QCOMPARE(first.file_name, QStringLiteral("wsjtx_log.adi"));
@@ -298,7 +298,7 @@ class MainWindowTest : public QObject {
     const MessageBoxRequest& box = dialogs_->messages[0];
     QCOMPARE(box.caption, QStringLiteral("Warning"));
     QCOMPARE(box.text, QString::fromStdString(tavrin::test::kNothingToConvert));
-    QCOMPARE(box.icon, MessageBoxRequest::Icon::Warning);
+    QCOMPARE(box.icon, MessageBoxRequest::Icon::kWarning);
     QCOMPARE(box.button, QString());
   }
 
@@ -383,7 +383,7 @@ class MainWindowTest : public QObject {
 
     // A write that fails, through the button: the error box comes up with the cursor restored.
     dialogs_->answers = {temp_->filePath(QStringLiteral("no/out.adi"))};
-    QTest::mouseClick(&PartOf<QToolButton>(window, "btnSave"), Qt::LeftButton);
+    QTest::mouseClick(&PartOf<QToolButton>(window, "save_button"), Qt::LeftButton);
     QTRY_COMPARE(dialogs_->messages.size(), std::size_t{1});
     QVERIFY(dialogs_->messages[0].text.startsWith(QStringLiteral("Cannot create file")));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -427,7 +427,7 @@ class MainWindowTest : public QObject {
 
     const MessageBoxRequest& box = dialogs_->messages[0];
     QCOMPARE(box.caption, TavrinApplication::Instance()->Title());
-    QCOMPARE(box.icon, MessageBoxRequest::Icon::Error);
+    QCOMPARE(box.icon, MessageBoxRequest::Icon::kError);
     QVERIFY2(box.text.startsWith("Cannot open file \"" + missing + "\". "), qPrintable(box.text));
     QCOMPARE(window.Table().RowCount(), 0);
     QVERIFY(DropFile(window, kFixtureLog));
@@ -449,7 +449,7 @@ class MainWindowTest : public QObject {
         QString::fromStdString((dir / "config" / "Tavrin" / "Progs.ini").string());
     const bool portable = BuiltProgsIniPlace() == ProgsIniPlace::kBesideProgramWhenWritable;
     QCOMPARE(QString::fromStdString(
-                 PartOf<PlacementKeeper>(window, "placementKeeper").IniFileName().string()),
+                 PartOf<PlacementKeeper>(window, "placement_keeper").IniFileName().string()),
              portable ? beside : in_config_home);
   }
 
@@ -473,8 +473,8 @@ class MainWindowTest : public QObject {
     QVERIFY(QByteArray::fromStdString(tavrin::test::ReadBytes(ToPath(output)))
                 .contains("<time_on:6>170215"));
 
-    QEvent localeChange(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(&window, &localeChange);
+    QEvent locale_change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(&window, &locale_change);
     QCOMPARE(window.Locale(), LocaleSettings::FromEnvironment());
     QCOMPARE(tavrin::test::MessageOf([&] { window.Save(); }),
              std::string("'17#02#15' is not a valid time"));

@@ -163,7 +163,7 @@ class MainWindowSubject : public QtSubject {
   std::vector<std::string> Messages() override {
     std::vector<std::string> texts;
     for (const MessageBoxRequest& box : dialogs_.messages) {
-      const bool error_box = box.icon == MessageBoxRequest::Icon::Error &&
+      const bool error_box = box.icon == MessageBoxRequest::Icon::kError &&
                              box.caption == TavrinApplication::Instance()->Title();
       texts.push_back((error_box ? "" : "not the error box: ") + box.text.toStdString());
     }
@@ -174,7 +174,7 @@ class MainWindowSubject : public QtSubject {
  protected:
   QWidget& Make(const std::filesystem::path& file) override {
     window_ = std::make_unique<MainWindow>(dialogs_, CodePage::System());
-    PartOf<PlacementKeeper>(*window_, "placementKeeper").SetIniFileName(file);
+    PartOf<PlacementKeeper>(*window_, "placement_keeper").SetIniFileName(file);
     return *window_;
   }
   QWidget& Window() override { return *window_; }
@@ -200,7 +200,7 @@ class PlacementKeeperTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void scenarios_data() {
+  void Scenarios_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("scenario");
     for (std::size_t kind = 0; kind < std::size(kKinds); ++kind) {
@@ -211,7 +211,7 @@ class PlacementKeeperTest : public QObject {
     }
   }
 
-  void scenarios() {
+  void Scenarios() {
     QFETCH(int, kind);
     QFETCH(int, scenario);
     const TempDir dir;

@@ -67,7 +67,7 @@ class PlainTextBoxesTest : public QObject {
     ShownBox shown;
     ReadAndCloseNextBox(&shown);
     // Through the button, whose handler shows the command's failure.
-    QTest::mouseClick(&PartOf<QToolButton>(window, "btnSave"), Qt::LeftButton);
+    QTest::mouseClick(&PartOf<QToolButton>(window, "save_button"), Qt::LeftButton);
     QTRY_VERIFY(shown.seen);
 
     const QString expected = QStringLiteral("'<b>x</b>' is not a valid time.");

@@ -18,19 +18,19 @@ class ProgramArgumentsTest : public QObject {
       Args args;
       ProgramArguments parsed;
     } cases[] = {
-        {{}, {Action::Run, std::nullopt, {}}},
-        {{"wsjtx.log"}, {Action::Run, "wsjtx.log", {}}},
-        {{"/home/op/My Logs/wsjtx.log"}, {Action::Run, "/home/op/My Logs/wsjtx.log", {}}},
-        {{"-"}, {Action::Run, "-", {}}},
-        {{"--", "-odd.log"}, {Action::Run, "-odd.log", {}}},
-        {{"--", "--help"}, {Action::Run, "--help", {}}},
-        {{"--help"}, {Action::Help, std::nullopt, {}}},
-        {{"wsjtx.log", "-h"}, {Action::Help, std::nullopt, {}}},
-        {{"--version"}, {Action::Version, std::nullopt, {}}},
+        {{}, {Action::kRun, std::nullopt, {}}},
+        {{"wsjtx.log"}, {Action::kRun, "wsjtx.log", {}}},
+        {{"/home/op/My Logs/wsjtx.log"}, {Action::kRun, "/home/op/My Logs/wsjtx.log", {}}},
+        {{"-"}, {Action::kRun, "-", {}}},
+        {{"--", "-odd.log"}, {Action::kRun, "-odd.log", {}}},
+        {{"--", "--help"}, {Action::kRun, "--help", {}}},
+        {{"--help"}, {Action::kHelp, std::nullopt, {}}},
+        {{"wsjtx.log", "-h"}, {Action::kHelp, std::nullopt, {}}},
+        {{"--version"}, {Action::kVersion, std::nullopt, {}}},
         {{"a.log", "b.log"},
-         {Action::WrongUsage, std::nullopt, "more than one log given: 'b.log'"}},
-        {{"-x"}, {Action::WrongUsage, std::nullopt, "unknown option '-x'"}},
-        {{"-platform", "xcb"}, {Action::WrongUsage, std::nullopt, "unknown option '-platform'"}},
+         {Action::kWrongUsage, std::nullopt, "more than one log given: 'b.log'"}},
+        {{"-x"}, {Action::kWrongUsage, std::nullopt, "unknown option '-x'"}},
+        {{"-platform", "xcb"}, {Action::kWrongUsage, std::nullopt, "unknown option '-platform'"}},
     };
     for (const auto& c : cases) {
       const ProgramArguments parsed = ParseProgramArguments(c.args);

@@ -59,7 +59,7 @@ class QtUserDialogsTest : public QObject {
     existing.close();
     Question none;
     AcceptAndAnswer(&none);
-    QCOMPARE(QtUserDialogs().RunFileDialog(nullptr, {FileDialogRequest::Kind::Save,
+    QCOMPARE(QtUserDialogs().RunFileDialog(nullptr, {FileDialogRequest::Kind::kSave,
                                                      {QStringLiteral("All files (*)")},
                                                      folder.path(),
                                                      QStringLiteral("wsjtx_log.adi")}),
@@ -72,7 +72,7 @@ class QtUserDialogsTest : public QObject {
     Question none;
     AcceptAndAnswer(&none);
     const std::optional<QString> chosen =
-        QtUserDialogs().RunFileDialog(nullptr, {FileDialogRequest::Kind::Save,
+        QtUserDialogs().RunFileDialog(nullptr, {FileDialogRequest::Kind::kSave,
                                                 {QStringLiteral("All files (*)")},
                                                 folder.path(),
                                                 QStringLiteral("wsjtx_log.adi")});
@@ -93,7 +93,7 @@ class ExistingFileQuestionTest : public QObject {
     for (int i = 0; i < answers.size(); ++i) {
       QCOMPARE(AskAndAnswer([&](QMessageBox* box) { ButtonOf(box, answers[i])->click(); }), i);
     }
-    const int cancel = static_cast<int>(ExistingFileAnswer::Cancel);
+    const int cancel = static_cast<int>(ExistingFileAnswer::kCancel);
     QString text;
     QCOMPARE(AskAndAnswer([&](QMessageBox* box) {
                text = box->text();

@@ -66,7 +66,7 @@ class SaveOverAdifTest : public QObject {
   }
 
   void AddingKeepsEveryRecordAndAddsWhatTheFileLacks() {
-    dialogs_->replies = {static_cast<int>(ExistingFileAnswer::AddMissing)};
+    dialogs_->replies = {static_cast<int>(ExistingFileAnswer::kAddMissing)};
     form_->Save();
     const std::optional<std::vector<tavrin::test::AdiRecord>> records =
         tavrin::test::ReadAdi(Utf8ToUtf16(tavrin::test::ReadBytes(ToPath(adif_))));
@@ -83,7 +83,7 @@ class SaveOverAdifTest : public QObject {
     // Saved again, nothing is lacking: the file stays as it is.
     const std::string merged = tavrin::test::ReadBytes(ToPath(adif_));
     dialogs_->answers = {adif_};
-    dialogs_->replies = {static_cast<int>(ExistingFileAnswer::AddMissing)};
+    dialogs_->replies = {static_cast<int>(ExistingFileAnswer::kAddMissing)};
     form_->Save();
     QCOMPARE(tavrin::test::ReadBytes(ToPath(adif_)), merged);
     QCOMPARE(dialogs_->messages.back().text,
@@ -91,7 +91,7 @@ class SaveOverAdifTest : public QObject {
   }
 
   void ReplacingWritesTheTableAlone() {
-    dialogs_->replies = {static_cast<int>(ExistingFileAnswer::Replace)};
+    dialogs_->replies = {static_cast<int>(ExistingFileAnswer::kReplace)};
     form_->Save();
     const std::optional<std::vector<tavrin::test::AdiRecord>> records =
         tavrin::test::ReadAdi(Utf8ToUtf16(tavrin::test::ReadBytes(ToPath(adif_))));
@@ -103,7 +103,7 @@ class SaveOverAdifTest : public QObject {
 
   void AddingToAFileThatIsNoAdifFailsAndLeavesIt() {
     tavrin::test::WriteBytes(ToPath(adif_), kLog);
-    dialogs_->replies = {static_cast<int>(ExistingFileAnswer::AddMissing)};
+    dialogs_->replies = {static_cast<int>(ExistingFileAnswer::kAddMissing)};
     const std::string message = tavrin::test::MessageOf([&] { form_->Save(); });
     QVERIFY2(message.starts_with("No ADIF record in \""), message.c_str());
     QCOMPARE(tavrin::test::ReadBytes(ToPath(adif_)), kLog);

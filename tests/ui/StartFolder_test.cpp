@@ -48,9 +48,9 @@ class StartFolderTest : public QObject {
 
   // "{t}" stands for a fresh temporary folder; `folders` are created in it first.
   void StartFolder_data() {
-    QTest::addColumn<bool>("appdataSet");
+    QTest::addColumn<bool>("appdata_set");
     QTest::addColumn<QString>("appdata");
-    QTest::addColumn<QString>("xdgDataHome");
+    QTest::addColumn<QString>("xdg_data_home");
     QTest::addColumn<QString>("home");
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<QString>("expected");
@@ -90,9 +90,9 @@ class StartFolderTest : public QObject {
   }
 
   void StartFolder() {
-    QFETCH(bool, appdataSet);
+    QFETCH(bool, appdata_set);
     QFETCH(QString, appdata);
-    QFETCH(QString, xdgDataHome);
+    QFETCH(QString, xdg_data_home);
     QFETCH(QString, home);
     QFETCH(QStringList, folders);
     QFETCH(QString, expected);
@@ -102,21 +102,21 @@ class StartFolderTest : public QObject {
     for (const QString& folder : folders) QVERIFY(QDir(temp.path()).mkpath(folder));
 
     StartFolderEnvironment environment;
-    if (appdataSet) environment.appdata = place(appdata);
-    environment.xdg_data_home = place(xdgDataHome);
+    if (appdata_set) environment.appdata = place(appdata);
+    environment.xdg_data_home = place(xdg_data_home);
     environment.home = place(home);
     QCOMPARE(tavrin::ui::StartFolder(environment), place(expected));
   }
 
   void EmptyAppDataCountsAsUnset() {
     const QByteArray saved = qgetenv("APPDATA");
-    const bool wasSet = qEnvironmentVariableIsSet("APPDATA");
+    const bool was_set = qEnvironmentVariableIsSet("APPDATA");
     qputenv("APPDATA", "");
     QVERIFY(!StartFolderEnvironment::FromProcess().appdata.has_value());
     qputenv("APPDATA", R"(C:\Users\user\AppData\Roaming)");
     QCOMPARE(StartFolderEnvironment::FromProcess().appdata.value_or(""),
              QString(R"(C:\Users\user\AppData\Roaming)"));
-    if (wasSet) {
+    if (was_set) {
       qputenv("APPDATA", saved);
     } else {
       qunsetenv("APPDATA");

@@ -38,7 +38,7 @@ SaveDialogTexts ShowAndCancel() {
     texts.cancel = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text();
     dialog->reject();
   });
-  QtUserDialogs().RunFileDialog(nullptr, {FileDialogRequest::Kind::Save,
+  QtUserDialogs().RunFileDialog(nullptr, {FileDialogRequest::Kind::kSave,
                                           {QStringLiteral("All files (*)")},
                                           folder.path(),
                                           QStringLiteral("wsjtx_log.adi")});
@@ -123,8 +123,9 @@ class TranslationsTest : public QObject {
     QtUserDialogs dialogs;
     MainWindow window(dialogs, CodePage::System());
     QCOMPARE(window.windowTitle(), QStringLiteral("Tavrin"));
-    QCOMPARE(PartOf<QToolButton>(window, "btnOpen").text(), QStringLiteral("Open wsjtx log"));
-    QCOMPARE(PartOf<QToolButton>(window, "btnSave").text(), QStringLiteral("Save wsjtx_log.adi"));
+    QCOMPARE(PartOf<QToolButton>(window, "open_button").text(), QStringLiteral("Open wsjtx log"));
+    QCOMPARE(PartOf<QToolButton>(window, "save_button").text(),
+             QStringLiteral("Save wsjtx_log.adi"));
     QStringList filters;
     WhenOpen<QFileDialog>([&filters](QFileDialog* dialog) {
       const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));

@@ -77,8 +77,8 @@ class WindowFitsTest : public QObject {
   }
   void cleanup() { tavrin::ui::TavrinApplication::Instance()->SetDialogs(nullptr); }
 
-  void opensOnAScreenAtASizeItHolds_data() {
-    QTest::addColumn<QString>("normPos");
+  void OpensOnAScreenAtASizeItHolds_data() {
+    QTest::addColumn<QString>("norm_pos");
     QTest::addColumn<QSize>("saved");
     const QRect desktop = Desktop().translated(-WorkAreaOrigin());
     QTest::newRow("closed on a screen that is gone")
@@ -102,16 +102,16 @@ class WindowFitsTest : public QObject {
     QTest::newRow("the designed size kept")
         << Place(0, 0, designed.width(), designed.height()) << designed;
   }
-  void opensOnAScreenAtASizeItHolds() {
-    QFETCH(QString, normPos);
+  void OpensOnAScreenAtASizeItHolds() {
+    QFETCH(QString, norm_pos);
     QFETCH(QSize, saved);
     TempDir dir;
     const auto file = dir / "Progs.ini";
-    if (!normPos.isEmpty()) WriteBytes(file, "[TForm1]\nNormPos=" + normPos.toStdString() + "\n");
+    if (!norm_pos.isEmpty()) WriteBytes(file, "[TForm1]\nNormPos=" + norm_pos.toStdString() + "\n");
     QRect frame;
     {
       MainWindow window(dialogs_, tavrin::CodePage::System());
-      PartOf<PlacementKeeper>(window, "placementKeeper").SetIniFileName(file);
+      PartOf<PlacementKeeper>(window, "placement_keeper").SetIniFileName(file);
       window.show();
       QVERIFY(QTest::qWaitForWindowExposed(&window));
       // Where the window system tells the frame's margins late, the place is set again then.
@@ -121,7 +121,7 @@ class WindowFitsTest : public QObject {
       const QScreen* screen = ScreenHolding(frame);
       // Shrunk no more than the screen asks. Without a place kept, the designed size is the
       // client's, and the frame adds to it.
-      const QSize wanted = normPos.isEmpty() ? saved + (frame.size() - window.size()) : saved;
+      const QSize wanted = norm_pos.isEmpty() ? saved + (frame.size() - window.size()) : saved;
       QCOMPARE(frame.size(), wanted.boundedTo(screen->availableGeometry().size()));
       QVERIFY(window.close());
     }
@@ -132,14 +132,14 @@ class WindowFitsTest : public QObject {
   }
 
   // Both file dialogs fit the work area, their name box and buttons in reach.
-  void theDialogsFitTheScreen() {
+  void TheDialogsFitTheScreen() {
     MainWindow window(dialogs_, tavrin::CodePage::System());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QRect area = window.screen()->availableGeometry();
     tavrin::ui::QtUserDialogs real;
     for (const auto kind :
-         {tavrin::ui::FileDialogRequest::Kind::Open, tavrin::ui::FileDialogRequest::Kind::Save}) {
+         {tavrin::ui::FileDialogRequest::Kind::kOpen, tavrin::ui::FileDialogRequest::Kind::kSave}) {
       QStringList outside;
       tavrin::ui::test::WhenOpen<QFileDialog>([&](QFileDialog* dialog) {
         if (!QTest::qWaitForWindowExposed(dialog)) outside << QStringLiteral("never shown");
@@ -162,7 +162,7 @@ class WindowFitsTest : public QObject {
     }
   }
 
-  void aPlaceOnAScreenOpensThereAndIsSavedUnchanged() {
+  void APlaceOnAScreenOpensThereAndIsSavedUnchanged() {
     TempDir dir;
     const auto file = dir / "Progs.ini";
     // Reaching over the right edge with its title bar in reach: left as the user put it.
@@ -173,7 +173,7 @@ class WindowFitsTest : public QObject {
       std::string closed;
       for (int start = 0; start < 2; ++start) {
         MainWindow window(dialogs_, tavrin::CodePage::System());
-        PartOf<PlacementKeeper>(window, "placementKeeper").SetIniFileName(file);
+        PartOf<PlacementKeeper>(window, "placement_keeper").SetIniFileName(file);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE(window.frameGeometry(), place);

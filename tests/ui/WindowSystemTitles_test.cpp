@@ -107,7 +107,7 @@ class WindowSystemTitlesTest : public QObject {
 
   void FileDialogs() {
     // Their captions are Qt's own ("Open", "Save As"), and reach the window system unchanged.
-    for (const auto kind : {FileDialogRequest::Kind::Open, FileDialogRequest::Kind::Save}) {
+    for (const auto kind : {FileDialogRequest::Kind::kOpen, FileDialogRequest::Kind::kSave}) {
       const Titles titles = TitlesOfModal([&] {
         dialogs_.RunFileDialog(nullptr, {kind, {QStringLiteral("All files (*)")}, {}, {}});
       });

@@ -21,8 +21,8 @@ namespace tavrin {
 namespace {
 
 const CodePage& Windows1252() {
-  static const CodePage page("windows-1252");
-  return page;
+  static const CodePage kPage("windows-1252");
+  return kPage;
 }
 
 std::vector<Text> RowCells(const QsoTable& table, int row, int cols) {

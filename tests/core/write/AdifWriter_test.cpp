@@ -25,13 +25,13 @@ using test::With;
 const LocaleSettings kLocale{};
 
 const CodePage& Windows1252() {
-  static const CodePage code_page("windows-1252");
-  return code_page;
+  static const CodePage kCodePage("windows-1252");
+  return kCodePage;
 }
 
 const CodePage& Utf8() {
-  static const CodePage code_page("utf-8");
-  return code_page;
+  static const CodePage kCodePage("utf-8");
+  return kCodePage;
 }
 
 std::string Bytes(std::initializer_list<int> values) {
