@@ -1,12 +1,8 @@
 #include "convert/LogbookChecks.h"
 
 #include <optional>
-#include <string>
 
-#include "Error.h"
 #include "convert/AdifNumber.h"
-#include "convert/DateToAdif.h"
-#include "convert/TimeToAdif.h"
 #include "read/LogLayout.h"
 #include "read/PropagationMode.h"
 #include "text/CodeUnit.h"
@@ -16,104 +12,69 @@ namespace {
 
 constexpr TextView kEarliestYear = u"1930";  // ADIF's QSO_DATE begins with its first day
 
-bool AllAsciiDigits(TextView text) {
-  for (const char16_t unit : text) {
-    if (!IsAsciiDigit(unit)) return false;
-  }
-  return true;
+bool BeforeEarliestYear(TextView adif_date) { return adif_date.substr(0, 4) < kEarliestYear; }
+
+// True when the QSO, in ADIF's digits, ends before it starts; a time of four digits is that
+// minute's start.
+bool EndsBeforeItStarts(const QsoToAdif& record) {
+  if (record.qso_date_off() != record.qso_date()) return record.qso_date_off() < record.qso_date();
+  const auto seconds = [](TextView time) { return time.size() > 4 ? time.substr(4) : u"00"; };
+  const TextView on = record.time_on();
+  const TextView off = record.time_off();
+  if (off.substr(0, 4) != on.substr(0, 4)) return off.substr(0, 4) < on.substr(0, 4);
+  return seconds(off) < seconds(on);
 }
 
-// The checks run on every QSO of every conversion, so the forms WSJT-X writes are looked at
-// directly; any other form goes through the conversions the record itself uses.
-
-// True when the date, which converts, lies before 1930. Its year is its first four characters
-// where they are digits, as DateToAdif cuts it.
-bool BeforeEarliestYear(TextView date) {
-  if (date.size() >= 4 && AllAsciiDigits(date.substr(0, 4))) {
-    return date.substr(0, 4) < kEarliestYear;
-  }
-  try {
-    AdifDate digits;
-    DateToAdif(date, digits);
-    return TextView(digits.data(), 4) < kEarliestYear;
-  } catch (const ValueError&) {
-    return false;
-  }
-}
-
-// The QSO's start or end as fourteen digits, date and time; nothing when a value does not
-// convert (which the conversion itself reports).
-std::optional<Text> Moment(TextView date, TextView time, const LocaleSettings& locale) {
-  try {
-    AdifDate digits;
-    DateToAdif(date, digits);
-    Text moment(digits.data(), digits.size());
-    moment += TimeToAdif(time, locale);
-    moment.resize(14, u'0');  // hhmm means hhmm00
-    return moment;
-  } catch (const ValueError&) {
-    return std::nullopt;
-  }
-}
-
-bool EndsBeforeItStarts(const QsoCells& cells, const LocaleSettings& locale) {
-  if (cells[kDateOn] == cells[kDateOff] && IsPlainTime(cells[kTimeOn]) &&
-      IsPlainTime(cells[kTimeOff])) {
-    return cells[kTimeOff] < cells[kTimeOn];
-  }
-  const std::optional<Text> start = Moment(cells[kDateOn], cells[kTimeOn], locale);
-  const std::optional<Text> end = Moment(cells[kDateOff], cells[kTimeOff], locale);
-  return start && end && *end < *start;
+// Why a logbook refuses the number: no ADIF number, or a frequency not above zero; an empty
+// value is not looked at.
+std::optional<Refusal> NumberRefusal(LogColumn column, TextView value) {
+  if (value.empty()) return std::nullopt;
+  if (!IsAdifNumber(value)) return Refusal::kNotANumber;
+  if (column != kTxPwr && !IsAboveZero(value)) return Refusal::kNotAboveZero;
+  return std::nullopt;
 }
 
 }  // namespace
 
-LogbookChecks::LogbookChecks(const LocaleSettings& locale, const CodePage& code_page)
-    : locale_(locale), encoder_(code_page), code_page_name_(Ascii(code_page.name())) {}
+LogbookChecks::LogbookChecks(const CodePage& code_page)
+    : encoder_(code_page), code_page_name_(Ascii(code_page.name())) {}
 
-void LogbookChecks::Check(const QsoCells& cells, TextView power, int row, int line,
-                          Findings& found) const {
-  const Finding at{.kind = FindingKind::kRefused, .line = line, .row = row};
+void LogbookChecks::Check(const QsoCells& cells, const QsoToAdif& record, bool ascii, int row,
+                          int line, Findings& found) const {
+  // A finding is made only where there is one: nearly every QSO has none.
   const auto refuse = [&](Refusal refusal, LogColumn column = kDateOn, TextView value = {}) {
-    Finding finding = at;
-    finding.refusal = refusal;
-    finding.column = column;
-    finding.value = value;
-    found.Add(finding);
+    found.Add({.kind = FindingKind::kRefused,
+               .line = line,
+               .row = row,
+               .refusal = refusal,
+               .column = column,
+               .value = value});
+  };
+  const auto check_number = [&](LogColumn column, TextView value) {
+    if (const std::optional<Refusal> refusal = NumberRefusal(column, value)) {
+      refuse(*refusal, column, value);
+    }
   };
   if (cells[kCallsign].empty()) refuse(Refusal::kNoCall);
-  if (BeforeEarliestYear(cells[kDateOn])) {
+  if (BeforeEarliestYear(record.qso_date())) {
     refuse(Refusal::kBefore1930, kDateOn, cells[kDateOn]);
-  } else if (BeforeEarliestYear(cells[kDateOff])) {
+  } else if (BeforeEarliestYear(record.qso_date_off())) {
     refuse(Refusal::kBefore1930, kDateOff, cells[kDateOff]);
   }
-  if (EndsBeforeItStarts(cells, locale_)) refuse(Refusal::kEndsBeforeStart);
+  if (EndsBeforeItStarts(record)) refuse(Refusal::kEndsBeforeStart);
   if (cells[kFreq].empty()) {
     refuse(Refusal::kNoFrequency);
-  } else {
-    CheckNumber(kFreq, cells[kFreq], at, found);
+  } else if (record.band().empty()) {
+    // A band is found only from an ADIF number above zero.
+    check_number(kFreq, cells[kFreq]);
   }
   // FREQ_RX only where the line's layout holds it.
-  if (IsPropModeInPlace(cells)) CheckNumber(kFreqRx, cells[kFreqRx], at, found);
-  CheckNumber(kTxPwr, power, at, found);
-  CheckCharacters(cells, at, found);
-}
-
-// An ADIF number, and a frequency above zero; an empty value is not looked at.
-void LogbookChecks::CheckNumber(LogColumn column, TextView value, const Finding& at,
-                                Findings& found) const {
-  if (value.empty()) return;
-  Finding finding = at;
-  finding.column = column;
-  finding.value = value;
-  if (!IsAdifNumber(value)) {
-    finding.refusal = Refusal::kNotANumber;
-  } else if (column != kTxPwr && !IsAboveZero(value)) {
-    finding.refusal = Refusal::kNotAboveZero;
-  } else {
-    return;
+  if (IsPropModeInPlace(cells)) check_number(kFreqRx, cells[kFreqRx]);
+  check_number(kTxPwr, record.power());
+  // Nearly every QSO: looking at each of its characters would cost more than all the rest.
+  if (!ascii || !encoder_.HoldsAscii()) {
+    CheckCharacters(cells, {.kind = FindingKind::kRefused, .line = line, .row = row}, found);
   }
-  found.Add(finding);
 }
 
 // The characters written as "?", and those written as their nearest letters, of the text

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "convert/LocaleSettings.h"
+#include "convert/QsoToAdif.h"
 #include "read/Findings.h"
 #include "read/QsoSource.h"
 #include "text/CodePage.h"
@@ -18,17 +18,16 @@ namespace tavrin {
 // hold, which are written as "?"; and at the characters written as their nearest letters.
 class LogbookChecks {
  public:
-  LogbookChecks(const LocaleSettings& locale, const CodePage& code_page);
+  explicit LogbookChecks(const CodePage& code_page);
 
-  // Adds a finding to `found` for each such value of the QSO, in that order; `power` is the
-  // TX_PWR that the record writes.
-  void Check(const QsoCells& cells, TextView power, int row, int line, Findings& found) const;
+  // Adds a finding to `found` for each such value of the QSO, in that order, the QSO's cells
+  // having just made `record`'s fields; `ascii`: its text is known to be ASCII throughout.
+  void Check(const QsoCells& cells, const QsoToAdif& record, bool ascii, int row, int line,
+             Findings& found) const;
 
  private:
-  void CheckNumber(LogColumn column, TextView value, const Finding& at, Findings& found) const;
   void CheckCharacters(const QsoCells& cells, const Finding& at, Findings& found) const;
 
-  const LocaleSettings& locale_;
   CodePageEncoder encoder_;
   Text code_page_name_;
 };

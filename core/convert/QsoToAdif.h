@@ -39,6 +39,15 @@ class QsoToAdif {
   TextView power() const noexcept { return power_; }
   bool power_had_unit() const noexcept { return power_had_unit_; }
 
+  // The last record's QSO_DATE and TIME_ON, QSO_DATE_OFF and TIME_OFF as ADIF digits (a time
+  // of four or six), and its BAND, empty where FREQ gives none; what the logbook checks look
+  // at, so that nothing is read twice.
+  TextView qso_date() const noexcept { return {qso_date_.data(), qso_date_.size()}; }
+  TextView time_on() const noexcept { return time_on_; }
+  TextView qso_date_off() const noexcept { return {qso_date_off_.data(), qso_date_off_.size()}; }
+  TextView time_off() const noexcept { return time_off_; }
+  TextView band() const noexcept { return band_; }
+
  private:
   void Convert(const QsoCells& cells);
   void Field(std::string_view tag, TextView value) { fields_.push_back({tag, value}); }

@@ -32,6 +32,7 @@ class LogQsos : public QsoSource {
   const Finding* MoreFields() const override {
     return more_fields_ ? &more_fields_found_ : nullptr;
   }
+  bool AsciiOnly() const override { return IsAsciiText(line_text_); }
 
  private:
   NoQsoLinesError::Holds WhatTheLogHolds() const;
@@ -44,6 +45,7 @@ class LogQsos : public QsoSource {
   Findings* found_;
   LogLineSplitter splitter_;
   FieldsToColumns to_columns_;
+  TextView line_text_;  // of the QSO handed out last
   int line_number_ = 0;
   int qsos_ = 0;
   std::size_t damage_reported_ = 0;

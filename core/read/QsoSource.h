@@ -30,6 +30,10 @@ class QsoSource {
   // The finding of the QSO handed out last where its line had more fields than its layout,
   // else nullptr.
   virtual const Finding* MoreFields() const { return nullptr; }
+
+  // True when the text of the QSO handed out last is known to be ASCII throughout, which
+  // spares a look at each of its cells for characters a code page lacks.
+  virtual bool AsciiOnly() const { return false; }
 };
 
 }  // namespace tavrin

@@ -80,6 +80,9 @@ class CodePageEncoder {
     return {};
   }
 
+  // True when every ASCII character is held as it is, as in every code page but a few.
+  bool HoldsAscii() const { return plain_below_ >= 0x80; }
+
   // The characters of `text` that are written as "?".
   std::size_t Unheld(TextView text) const { return Changed(text).unheld; }
 

@@ -31,6 +31,9 @@ Text Utf8ToUtf16(std::string_view utf8);
 // writes (see EncodeUtf8).
 std::string Utf16ToUtf8(TextView text);
 
+// True when every unit of `text` is ASCII.
+bool IsAsciiText(TextView text);
+
 // A text made of ASCII characters only, as the program's fixed strings are.
 Text Ascii(std::string_view ascii);
 

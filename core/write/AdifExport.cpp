@@ -18,7 +18,7 @@ void Export(QsoSource& qsos, ByteSink& sink, const ExportOptions& options, Findi
   AdifWriter writer(options.code_page, sink, options.layout);
   if (options.sieve != nullptr) options.sieve->Start(writer);
   std::optional<LogbookChecks> checks;
-  if (options.logbook_checks) checks.emplace(options.locale, options.code_page);
+  if (options.logbook_checks) checks.emplace(options.code_page);
   std::optional<ConversionError> first_failure;
   bool any_text = false;
   // A QSO without text fails, but a source of nothing else fails as "Nothing to convert": its
@@ -72,7 +72,7 @@ void Export(QsoSource& qsos, ByteSink& sink, const ExportOptions& options, Findi
                  .value = cells[kTxPwr],
                  .written = convert.power()});
     }
-    if (checks) checks->Check(cells, convert.power(), row, line, found);
+    if (checks) checks->Check(cells, convert, qsos.AsciiOnly(), row, line, found);
   }
   if (!any_text) throw NothingToConvertError();
   if (first_failure) throw *first_failure;

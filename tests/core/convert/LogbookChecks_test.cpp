@@ -30,16 +30,19 @@ struct ChecksCase {
   const char* code_page = "utf-8";
 };
 
-// The notes of a QSO, in the words --check gives them; the record writes TX_PWR as it is.
+// The notes of a QSO, in the words --check gives them, its record made as the converter makes
+// it.
 std::vector<Text> NotesOf(const ChecksCase& c, const LocaleSettings& locale) {
-  const LogbookChecks checks(locale, CodePage(c.code_page));
+  const LogbookChecks checks{CodePage(c.code_page)};
+  QsoToAdif record(locale);
+  record.Fields(c.cells);
   std::vector<Text> texts;
   Findings found([&](const Finding& finding) {
     EXPECT_EQ(finding.row, 3);
     EXPECT_EQ(finding.line, 7);
     texts.push_back(LineNote(finding));
   });
-  checks.Check(c.cells, c.cells[kTxPwr], 3, 7, found);
+  checks.Check(c.cells, record, false, 3, 7, found);
   return texts;
 }
 
