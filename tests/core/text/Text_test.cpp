@@ -28,5 +28,32 @@ TEST(Text, Utf16ToUtf8WritesALoneSurrogateAsTheWriterDoes) {
   EXPECT_EQ(Utf16ToUtf8(u"a\xD800z"), "a?z");
 }
 
+// The steps of eight and sixteen units and the last eight looked at again: one unit beyond
+// ASCII is found wherever it stands, in texts of every length around those steps.
+TEST(Text, IsAsciiTextFindsAnyUnitBeyondAsciiWhereverItStands) {
+  for (std::size_t size = 0; size <= 41; ++size) {
+    const Text ascii(size, u'~');
+    EXPECT_TRUE(IsAsciiText(ascii)) << size;
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const char16_t unit : {u'\x80', u'\u0100', u'\xD83D', u'\uFFFF'}) {
+        Text text = ascii;
+        text[at] = unit;
+        EXPECT_FALSE(IsAsciiText(text)) << size << " " << at << " " << int{unit};
+      }
+    }
+  }
+  EXPECT_TRUE(IsAsciiText(Text(u"\0\x7F", 2)));
+}
+
+// Writing into room made beforehand gives what appending gives.
+TEST(Text, WriteUtf8WritesWhatAppendUtf8Appends) {
+  for (const std::string bytes : {"", "plain", "a\xC3\xA9\xF0\x9F\x98\x80", "a\xC3(\xED\xA0\x80",
+                                  "sixteen ascii bytes then \xC3\xA9"}) {
+    Text room(bytes.size(), u'#');
+    room.resize(WriteUtf8(bytes, room.data()));
+    EXPECT_EQ(room, Utf8ToUtf16(bytes));
+  }
+}
+
 }  // namespace
 }  // namespace tavrin
