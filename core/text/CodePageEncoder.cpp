@@ -252,7 +252,7 @@ char* CodePageEncoder::EncodeInto(TextView text, char* out) const {
                      : impl_->EncodeSingleBytes(text, i, text.size(), out);
 }
 
-std::size_t CodePageEncoder::WrittenUnits(TextView text) const {
+std::size_t CodePageEncoder::WrittenUnitsOfAny(TextView text) const {
   if (impl_->utf8) return text.size();
   std::size_t units = text.size();
   impl_->ForEachMissing(text, [&](std::size_t taken, const Text& written) {

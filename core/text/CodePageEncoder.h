@@ -63,7 +63,13 @@ class CodePageEncoder {
   // The code units that `text` has as written, read back: fewer where a character beyond the
   // Basic Multilingual Plane becomes one "?", more where a character becomes several. In
   // UTF-8, where only an unpaired surrogate changes and becomes one "?", its own size.
-  std::size_t WrittenUnits(TextView text) const;
+  std::size_t WrittenUnits(TextView text) const {
+    // All units at once, without a branch for each: the bits of a unit at or above a power of
+    // two show in their union, and the rare text whose union says so is looked at closely.
+    char16_t all = 0;
+    for (const char16_t unit : text) all |= unit;
+    return all < plain_below_ ? text.size() : WrittenUnitsOfAny(text);
+  }
 
   // The characters of `text` the code page cannot hold: those written as "?" (a "?" of the
   // text itself is not counted) and those written as their nearest letters (ő as o). Nearly
@@ -87,6 +93,7 @@ class CodePageEncoder {
   std::size_t Unheld(TextView text) const { return Changed(text).unheld; }
 
  private:
+  std::size_t WrittenUnitsOfAny(TextView text) const;
   Changes ChangedOfAny(TextView text) const;
 
   struct Impl;
