@@ -70,8 +70,8 @@ int TotalWeight() {
 }
 
 const Band& PickBand(Random& random) {
-  static const int total = TotalWeight();
-  int pick = random.Below(total);
+  static const int kTotalWeight = TotalWeight();
+  int pick = random.Below(kTotalWeight);
   for (const Band& band : kBands) {
     if (pick < band.weight) return band;
     pick -= band.weight;

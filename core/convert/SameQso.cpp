@@ -86,6 +86,12 @@ std::int32_t HourOf(std::int64_t start) {
   return static_cast<std::int32_t>(start >= 0 ? start / kHour : (start + 1) / kHour - 1);
 }
 
+// Keys against an hour alone.
+struct HourOrder {
+  bool operator()(const QsoKey& key, std::int32_t hour) const { return key.hour < hour; }
+  bool operator()(std::int32_t hour, const QsoKey& key) const { return hour < key.hour; }
+};
+
 struct ByHour {
   bool operator()(const QsoKey& a, const QsoKey& b) const {
     if (a.hour != b.hour) return a.hour < b.hour;
@@ -182,7 +188,21 @@ bool IsSameQso(const QsoKey& a, const QsoKey& b) {
   return (from > to ? from - to : to - from) <= kWithin;
 }
 
-void QsoIndex::Seal() { std::sort(keys_.begin(), keys_.end(), ByHour{}); }
+void QsoIndex::Seal() {
+  std::sort(keys_.begin(), keys_.end(), ByHour{});
+  cached_ = false;
+}
+
+std::span<const QsoKey> QsoIndex::KeysOfHour(std::int32_t hour) const {
+  if (!cached_ || hour != cached_hour_) {
+    const auto [first, last] = std::equal_range(keys_.begin(), keys_.end(), hour, HourOrder{});
+    cached_begin_ = static_cast<std::size_t>(first - keys_.begin());
+    cached_end_ = static_cast<std::size_t>(last - keys_.begin());
+    cached_hour_ = hour;
+    cached_ = true;
+  }
+  return std::span<const QsoKey>(keys_).subspan(cached_begin_, cached_end_ - cached_begin_);
+}
 
 bool QsoIndex::Holds(const QsoKey& key) const {
   const std::int64_t first = key.start - kLookAround;
@@ -193,11 +213,9 @@ bool QsoIndex::Holds(const QsoKey& key) const {
     QsoKey from;
     from.call_band = key.call_band;
     from.start = std::max(first, hour * kHour);
-    from.hour = hour;
-    for (auto it = std::lower_bound(keys_.begin(), keys_.end(), from, ByHour{});
-         it != keys_.end() && it->hour == hour && it->call_band == key.call_band &&
-         it->start <= last;
-         ++it) {
+    const std::span<const QsoKey> keys = KeysOfHour(hour);
+    for (auto it = std::lower_bound(keys.begin(), keys.end(), from, Before{});
+         it != keys.end() && it->call_band == key.call_band && it->start <= last; ++it) {
       if (IsSameQso(*it, key)) return true;
     }
   }

@@ -41,13 +41,24 @@ bool IsSameQso(const QsoKey& a, const QsoKey& b);
 class QsoIndex {
  public:
   void Reserve(std::size_t keys) { keys_.reserve(keys); }
-  void Add(QsoKey key) { keys_.push_back(std::move(key)); }
+  void Add(QsoKey key) {
+    keys_.push_back(std::move(key));
+    cached_ = false;
+  }
   void Seal();
   bool Holds(const QsoKey& key) const;
   std::size_t size() const { return keys_.size(); }
 
  private:
+  std::span<const QsoKey> KeysOfHour(std::int32_t hour) const;
+
   std::vector<QsoKey> keys_;
+  // The keys of the hour looked up last: the QSOs of a log come in about the order of time, so
+  // that most look-ups search only the few keys of the hour before.
+  mutable std::int32_t cached_hour_ = 0;
+  mutable std::size_t cached_begin_ = 0;
+  mutable std::size_t cached_end_ = 0;
+  mutable bool cached_ = false;
 };
 
 // A QSO of a log that the log holds more than once, and the earlier line that holds it.
