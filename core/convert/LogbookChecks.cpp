@@ -1,5 +1,7 @@
 #include "convert/LogbookChecks.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "convert/AdifNumber.h"
@@ -10,19 +12,22 @@
 namespace tavrin {
 namespace {
 
-constexpr TextView kEarliestYear = u"1930";  // ADIF's QSO_DATE begins with its first day
-
-bool BeforeEarliestYear(TextView adif_date) { return adif_date.substr(0, 4) < kEarliestYear; }
+// ADIF's QSO_DATE begins with the first day of 1930.
+bool BeforeEarliestYear(const AdifDate& date) {
+  return TextView(date.data(), 4) < TextView(u"1930");
+}
 
 // True when the QSO, in ADIF's digits, ends before it starts; a time of four digits is that
-// minute's start.
+// minute's start. Nearly every QSO ends on the day it starts, which one look at the two dates
+// finds.
 bool EndsBeforeItStarts(const QsoToAdif& record) {
   if (record.qso_date_off() != record.qso_date()) return record.qso_date_off() < record.qso_date();
-  const auto seconds = [](TextView time) { return time.size() > 4 ? time.substr(4) : u"00"; };
-  const TextView on = record.time_on();
-  const TextView off = record.time_off();
-  if (off.substr(0, 4) != on.substr(0, 4)) return off.substr(0, 4) < on.substr(0, 4);
-  return seconds(off) < seconds(on);
+  const auto six_digits = [](TextView time) {
+    std::array<char16_t, 6> digits = {u'0', u'0', u'0', u'0', u'0', u'0'};
+    std::copy_n(time.begin(), std::min(time.size(), digits.size()), digits.begin());
+    return digits;
+  };
+  return six_digits(record.time_off()) < six_digits(record.time_on());
 }
 
 // Why a logbook refuses the number: no ADIF number, or a frequency not above zero; an empty

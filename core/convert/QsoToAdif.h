@@ -42,9 +42,9 @@ class QsoToAdif {
   // The last record's QSO_DATE and TIME_ON, QSO_DATE_OFF and TIME_OFF as ADIF digits (a time
   // of four or six), and its BAND, empty where FREQ gives none; what the logbook checks look
   // at, so that nothing is read twice.
-  TextView qso_date() const noexcept { return {qso_date_.data(), qso_date_.size()}; }
+  const AdifDate& qso_date() const noexcept { return qso_date_; }
   TextView time_on() const noexcept { return time_on_; }
-  TextView qso_date_off() const noexcept { return {qso_date_off_.data(), qso_date_off_.size()}; }
+  const AdifDate& qso_date_off() const noexcept { return qso_date_off_; }
   TextView time_off() const noexcept { return time_off_; }
   TextView band() const noexcept { return band_; }
 

@@ -64,11 +64,7 @@ class CodePageEncoder {
   // Basic Multilingual Plane becomes one "?", more where a character becomes several. In
   // UTF-8, where only an unpaired surrogate changes and becomes one "?", its own size.
   std::size_t WrittenUnits(TextView text) const {
-    // All units at once, without a branch for each: the bits of a unit at or above a power of
-    // two show in their union, and the rare text whose union says so is looked at closely.
-    char16_t all = 0;
-    for (const char16_t unit : text) all |= unit;
-    return all < plain_below_ ? text.size() : WrittenUnitsOfAny(text);
+    return UnitsUnion(text) < plain_below_ ? text.size() : WrittenUnitsOfAny(text);
   }
 
   // The characters of `text` the code page cannot hold: those written as "?" (a "?" of the
@@ -80,10 +76,7 @@ class CodePageEncoder {
     bool operator==(const Changes&) const = default;
   };
   Changes Changed(TextView text) const {
-    for (const char16_t unit : text) {
-      if (unit >= plain_below_) return ChangedOfAny(text);
-    }
-    return {};
+    return UnitsUnion(text) < plain_below_ ? Changes{} : ChangedOfAny(text);
   }
 
   // True when every ASCII character is held as it is, as in every code page but a few.
@@ -93,6 +86,14 @@ class CodePageEncoder {
   std::size_t Unheld(TextView text) const { return Changed(text).unheld; }
 
  private:
+  // The union of the bits of every unit: at or above a power of two such as 0x80 where any
+  // unit is, found without a branch for each unit. A union at or above plain_below_ sends the
+  // rare text to be looked at closely.
+  static char16_t UnitsUnion(TextView text) {
+    char16_t all = 0;
+    for (const char16_t unit : text) all |= unit;
+    return all;
+  }
   std::size_t WrittenUnitsOfAny(TextView text) const;
   Changes ChangedOfAny(TextView text) const;
 
