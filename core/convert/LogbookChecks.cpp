@@ -1,7 +1,5 @@
 #include "convert/LogbookChecks.h"
 
-#include <algorithm>
-#include <array>
 #include <optional>
 
 #include "convert/AdifNumber.h"
@@ -12,22 +10,22 @@
 namespace tavrin {
 namespace {
 
+TextView Digits(const AdifDate& date) { return {date.data(), date.size()}; }
+
 // ADIF's QSO_DATE begins with the first day of 1930.
-bool BeforeEarliestYear(const AdifDate& date) {
-  return TextView(date.data(), 4) < TextView(u"1930");
-}
+bool BeforeEarliestYear(const AdifDate& date) { return Digits(date).substr(0, 4) < u"1930"; }
 
 // True when the QSO, in ADIF's digits, ends before it starts; a time of four digits is that
-// minute's start. Nearly every QSO ends on the day it starts, which one look at the two dates
-// finds.
+// minute's start.
 bool EndsBeforeItStarts(const QsoToAdif& record) {
-  if (record.qso_date_off() != record.qso_date()) return record.qso_date_off() < record.qso_date();
-  const auto six_digits = [](TextView time) {
-    std::array<char16_t, 6> digits = {u'0', u'0', u'0', u'0', u'0', u'0'};
-    std::copy_n(time.begin(), std::min(time.size(), digits.size()), digits.begin());
-    return digits;
-  };
-  return six_digits(record.time_off()) < six_digits(record.time_on());
+  const TextView date_on = Digits(record.qso_date());
+  const TextView date_off = Digits(record.qso_date_off());
+  if (date_off != date_on) return date_off < date_on;
+  const auto seconds = [](TextView time) { return time.size() > 4 ? time.substr(4) : u"00"; };
+  const TextView on = record.time_on();
+  const TextView off = record.time_off();
+  if (off.substr(0, 4) != on.substr(0, 4)) return off.substr(0, 4) < on.substr(0, 4);
+  return seconds(off) < seconds(on);
 }
 
 // Why a logbook refuses the number: no ADIF number, or a frequency not above zero; an empty
@@ -44,8 +42,8 @@ std::optional<Refusal> NumberRefusal(LogColumn column, TextView value) {
 LogbookChecks::LogbookChecks(const CodePage& code_page)
     : encoder_(code_page), code_page_name_(Ascii(code_page.name())) {}
 
-void LogbookChecks::Check(const QsoCells& cells, const QsoToAdif& record, bool ascii, int row,
-                          int line, Findings& found) const {
+void LogbookChecks::Check(const QsoCells& cells, const QsoToAdif& record, char16_t units_union,
+                          int row, int line, Findings& found) const {
   // A finding is made only where there is one: nearly every QSO has none.
   const auto refuse = [&](Refusal refusal, LogColumn column = kDateOn, TextView value = {}) {
     found.Add({.kind = FindingKind::kRefused,
@@ -77,7 +75,7 @@ void LogbookChecks::Check(const QsoCells& cells, const QsoToAdif& record, bool a
   if (IsPropModeInPlace(cells)) check_number(kFreqRx, cells[kFreqRx]);
   check_number(kTxPwr, record.power());
   // Nearly every QSO: looking at each of its characters would cost more than all the rest.
-  if (!ascii || !encoder_.HoldsAscii()) {
+  if (!encoder_.HoldsAsIs(units_union)) {
     CheckCharacters(cells, {.kind = FindingKind::kRefused, .line = line, .row = row}, found);
   }
 }

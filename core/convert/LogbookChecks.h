@@ -21,9 +21,10 @@ class LogbookChecks {
   explicit LogbookChecks(const CodePage& code_page);
 
   // Adds a finding to `found` for each such value of the QSO, in that order, the QSO's cells
-  // having just made `record`'s fields; `ascii`: its text is known to be ASCII throughout.
-  void Check(const QsoCells& cells, const QsoToAdif& record, bool ascii, int row, int line,
-             Findings& found) const;
+  // having just made `record`'s fields; `units_union`: the union of the bits of every unit of
+  // its text (UnitsUnion), or more.
+  void Check(const QsoCells& cells, const QsoToAdif& record, char16_t units_union, int row,
+             int line, Findings& found) const;
 
  private:
   void CheckCharacters(const QsoCells& cells, const Finding& at, Findings& found) const;

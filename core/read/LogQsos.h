@@ -32,7 +32,7 @@ class LogQsos : public QsoSource {
   const Finding* MoreFields() const override {
     return more_fields_ ? &more_fields_found_ : nullptr;
   }
-  bool AsciiOnly() const override { return IsAsciiText(line_text_); }
+  char16_t UnitsUnion() const override { return tavrin::UnitsUnion(line_text_); }
 
  private:
   NoQsoLinesError::Holds WhatTheLogHolds() const;

@@ -31,9 +31,10 @@ class QsoSource {
   // else nullptr.
   virtual const Finding* MoreFields() const { return nullptr; }
 
-  // True when the text of the QSO handed out last is known to be ASCII throughout, which
-  // spares a look at each of its cells for characters a code page lacks.
-  virtual bool AsciiOnly() const { return false; }
+  // The union of the bits of every unit of the QSO handed out last (UnitsUnion), which spares
+  // most QSOs a look at each of their cells for characters a code page lacks; every bit where
+  // unknown.
+  virtual char16_t UnitsUnion() const { return 0xFFFF; }
 };
 
 }  // namespace tavrin

@@ -64,7 +64,7 @@ class CodePageEncoder {
   // Basic Multilingual Plane becomes one "?", more where a character becomes several. In
   // UTF-8, where only an unpaired surrogate changes and becomes one "?", its own size.
   std::size_t WrittenUnits(TextView text) const {
-    return UnitsUnion(text) < plain_below_ ? text.size() : WrittenUnitsOfAny(text);
+    return HoldsAsIs(UnitsUnion(text)) ? text.size() : WrittenUnitsOfAny(text);
   }
 
   // The characters of `text` the code page cannot hold: those written as "?" (a "?" of the
@@ -76,24 +76,17 @@ class CodePageEncoder {
     bool operator==(const Changes&) const = default;
   };
   Changes Changed(TextView text) const {
-    return UnitsUnion(text) < plain_below_ ? Changes{} : ChangedOfAny(text);
+    return HoldsAsIs(UnitsUnion(text)) ? Changes{} : ChangedOfAny(text);
   }
 
-  // True when every ASCII character is held as it is, as in every code page but a few.
-  bool HoldsAscii() const { return plain_below_ >= 0x80; }
+  // True when every character of a text whose units have the union `units_union` (UnitsUnion)
+  // is held as it is; false also where only a closer look can tell.
+  bool HoldsAsIs(char16_t units_union) const { return units_union < plain_below_; }
 
   // The characters of `text` that are written as "?".
   std::size_t Unheld(TextView text) const { return Changed(text).unheld; }
 
  private:
-  // The union of the bits of every unit: at or above a power of two such as 0x80 where any
-  // unit is, found without a branch for each unit. A union at or above plain_below_ sends the
-  // rare text to be looked at closely.
-  static char16_t UnitsUnion(TextView text) {
-    char16_t all = 0;
-    for (const char16_t unit : text) all |= unit;
-    return all;
-  }
   std::size_t WrittenUnitsOfAny(TextView text) const;
   Changes ChangedOfAny(TextView text) const;
 

@@ -98,28 +98,32 @@ std::string Utf16ToUtf8(TextView text) {
   return out;
 }
 
-bool IsAsciiText(TextView text) {
+namespace text_detail {
+
+char16_t LongUnitsUnion(TextView text) {
+  std::size_t i = 0;
+  char16_t all = 0;
 #if TAVRIN_SSE2
-  // Sixteen units at a time, and the last eight over again: a log's lines are looked at whole,
-  // and nearly all are ASCII.
-  if (text.size() >= 8) {
-    const auto load = [&](std::size_t at) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    };
-    __m128i units = load(text.size() - 8);
-    std::size_t i = 0;
-    for (; text.size() - i >= 16; i += 16) {
-      units = _mm_or_si128(units, _mm_or_si128(load(i), load(i + 8)));
-    }
-    if (text.size() - i >= 8) units = _mm_or_si128(units, load(i));
-    const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
+  // Sixteen units at a time, and the last eight over again: a log's lines are looked at whole.
+  const auto load = [&](std::size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+  };
+  __m128i units = load(text.size() - 8);
+  for (; text.size() - i >= 16; i += 16) {
+    units = _mm_or_si128(units, _mm_or_si128(load(i), load(i + 8)));
   }
+  if (text.size() - i >= 8) units = _mm_or_si128(units, load(i));
+  i = text.size();
+  units = _mm_or_si128(units, _mm_srli_si128(units, 8));
+  units = _mm_or_si128(units, _mm_srli_si128(units, 4));
+  units = _mm_or_si128(units, _mm_srli_si128(units, 2));
+  all = static_cast<char16_t>(_mm_cvtsi128_si32(units) & 0xFFFF);
 #endif
-  char16_t any = 0;
-  for (const char16_t unit : text) any |= unit;
-  return any < 0x80;
+  for (; i < text.size(); ++i) all |= text[i];
+  return all;
 }
+
+}  // namespace text_detail
 
 Text Ascii(std::string_view ascii) {
   Text text(ascii.size(), u'\0');

@@ -31,8 +31,19 @@ Text Utf8ToUtf16(std::string_view utf8);
 // writes (see EncodeUtf8).
 std::string Utf16ToUtf8(TextView text);
 
-// True when every unit of `text` is ASCII.
-bool IsAsciiText(TextView text);
+namespace text_detail {
+char16_t LongUnitsUnion(TextView text);
+}  // namespace text_detail
+
+// The union of the bits of every unit of `text`: at or above a power of two, such as 0x80,
+// where any unit is, so that one look tells that a text is ASCII. Found without a branch for
+// each unit; a short text, as most values are, here.
+inline char16_t UnitsUnion(TextView text) {
+  if (text.size() >= 16) return text_detail::LongUnitsUnion(text);
+  char16_t all = 0;
+  for (const char16_t unit : text) all |= unit;
+  return all;
+}
 
 // A text made of ASCII characters only, as the program's fixed strings are.
 Text Ascii(std::string_view ascii);

@@ -72,7 +72,7 @@ void Export(QsoSource& qsos, ByteSink& sink, const ExportOptions& options, Findi
                  .value = cells[kTxPwr],
                  .written = convert.power()});
     }
-    if (checks) checks->Check(cells, convert, qsos.AsciiOnly(), row, line, found);
+    if (checks) checks->Check(cells, convert, qsos.UnitsUnion(), row, line, found);
   }
   if (!any_text) throw NothingToConvertError();
   if (first_failure) throw *first_failure;

@@ -42,7 +42,7 @@ std::vector<Text> NotesOf(const ChecksCase& c, const LocaleSettings& locale) {
     EXPECT_EQ(finding.line, 7);
     texts.push_back(LineNote(finding));
   });
-  checks.Check(c.cells, record, false, 3, 7, found);
+  checks.Check(c.cells, record, 0xFFFF, 3, 7, found);
   return texts;
 }
 

@@ -28,21 +28,20 @@ TEST(Text, Utf16ToUtf8WritesALoneSurrogateAsTheWriterDoes) {
   EXPECT_EQ(Utf16ToUtf8(u"a\xD800z"), "a?z");
 }
 
-// The steps of eight and sixteen units and the last eight looked at again: one unit beyond
-// ASCII is found wherever it stands, in texts of every length around those steps.
-TEST(Text, IsAsciiTextFindsAnyUnitBeyondAsciiWhereverItStands) {
+// The steps of eight and sixteen units and the last eight looked at again: every unit counts
+// in the union wherever it stands, in texts of every length around those steps.
+TEST(Text, UnitsUnionHoldsTheBitsOfEveryUnitWhereverItStands) {
   for (std::size_t size = 0; size <= 41; ++size) {
-    const Text ascii(size, u'~');
-    EXPECT_TRUE(IsAsciiText(ascii)) << size;
+    const Text plain(size, u'!');
+    EXPECT_EQ(UnitsUnion(plain), size == 0 ? 0 : u'!') << size;
     for (std::size_t at = 0; at < size; ++at) {
-      for (const char16_t unit : {u'\x80', u'\u0100', u'\xD83D', u'\uFFFF'}) {
-        Text text = ascii;
+      for (const char16_t unit : {u'\x80', u'\u0100', u'\xD83D', u'\uFFFF', u'\x1E'}) {
+        Text text = plain;
         text[at] = unit;
-        EXPECT_FALSE(IsAsciiText(text)) << size << " " << at << " " << int{unit};
+        EXPECT_EQ(UnitsUnion(text), size == 1 ? unit : char16_t(u'!' | unit)) << size << " " << at;
       }
     }
   }
-  EXPECT_TRUE(IsAsciiText(Text(u"\0\x7F", 2)));
 }
 
 // Writing into room made beforehand gives what appending gives.
