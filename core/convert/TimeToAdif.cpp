@@ -129,27 +129,21 @@ class TimeTextReader {
 
 bool StartsWithDigit(TextView text) { return !text.empty() && IsAsciiDigit(text[0]); }
 
-// "HH:MM:SS", the form WSJT-X writes, read without the general steps. They give the same for
-// it unless a designator could match at its start, which takes one that starts with a digit:
-// no other character folds to a digit. Anything else is left to them.
-std::optional<TimeOfDay> ReadPlainTime(TextView text, const LocaleSettings& locale) {
-  if (!IsPlainTime(text, locale.time_separator) || StartsWithDigit(locale.am) ||
-      StartsWithDigit(locale.pm)) {
-    return std::nullopt;
-  }
-  const auto two = [text](std::size_t pos) {
-    return (text[pos] - u'0') * 10 + text[pos + 1] - u'0';
-  };
-  const TimeOfDay time{two(0), two(3), two(6), 0};
-  if (time.hour > 23 || time.minute > 59 || time.second > 59) return std::nullopt;
-  return time;
+// "HH:MM:SS", the form WSJT-X writes, whose digits are ADIF's as they stand. The general steps
+// give the same for it unless a designator could match at its start, which takes one that
+// starts with a digit: no other character folds to a digit. Anything else is left to them.
+bool IsPlainAdifTime(TextView text, const LocaleSettings& locale) {
+  return IsPlainTime(text, locale.time_separator) &&
+         (text[0] < u'2' || (text[0] == u'2' && text[1] <= u'3')) && text[3] <= u'5' &&
+         text[6] <= u'5' && !StartsWithDigit(locale.am) && !StartsWithDigit(locale.pm);
 }
 
 }  // namespace
 
 Text TimeToAdif(TextView time, const LocaleSettings& locale) {
-  std::optional<TimeOfDay> parsed = ReadPlainTime(time, locale);
-  if (!parsed) parsed = TimeTextReader(time, locale).Read();
+  if (IsPlainAdifTime(time, locale))
+    return Text{time[0], time[1], time[3], time[4], time[6], time[7]};
+  const std::optional<TimeOfDay> parsed = TimeTextReader(time, locale).Read();
   if (!parsed) throw ValueError(u"'" + Text(time) + u"' is not a valid time");
   char16_t digits[6];
   WriteDigits(digits, static_cast<unsigned>(parsed->hour), 2);

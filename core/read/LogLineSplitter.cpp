@@ -33,16 +33,24 @@ std::size_t PassOverBlanks(TextView line, std::size_t pos) {
   return pos;
 }
 
-// The position of the first comma from `pos` on, or the line's size. Eight units are
-// compared at a time where the processor allows.
+// The position of the first comma from `pos` on, or the line's size. Where the processor
+// allows, eight units are compared at a time, and the units short of eight at the line's end
+// within its last eight, so that no field is searched a unit at a time.
 std::size_t FindComma(TextView line, std::size_t pos) {
 #if TAVRIN_SSE2
-  const __m128i commas = _mm_set1_epi16(u',');
-  while (line.size() - pos >= 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + pos));
-    const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, commas)));
-    if (found != 0) return pos + static_cast<std::size_t>(std::countr_zero(found)) / 2;
-    pos += 8;
+  if (line.size() >= 8) {
+    const __m128i commas = _mm_set1_epi16(u',');
+    const auto commas_at = [&](std::size_t at) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, commas)));
+    };
+    for (; line.size() - pos >= 8; pos += 8) {
+      const unsigned found = commas_at(pos);
+      if (found != 0) return pos + static_cast<std::size_t>(std::countr_zero(found)) / 2;
+    }
+    const std::size_t last = line.size() - 8;
+    const unsigned found = commas_at(last) >> (2 * (pos - last));
+    return found != 0 ? pos + static_cast<std::size_t>(std::countr_zero(found)) / 2 : line.size();
   }
 #endif
   while (pos < line.size() && line[pos] != u',') ++pos;
@@ -65,13 +73,14 @@ const std::vector<TextView>& LogLineSplitter::Split(TextView line) {
   fields_.clear();
   std::size_t pos = PassOverBlanks(line, 0);
   while (pos < line.size()) {
-    fields_.push_back(Field(line, pos));
-    pos = PassOverBlanks(line, pos);
-    if (pos < line.size() && line[pos] == u',') {
-      pos = PassOver(line, pos);
-      if (pos == line.size()) fields_.emplace_back();  // a comma that ends the line
-      pos = PassOverBlanks(line, pos);
+    fields_.push_back(Field(line, pos));  // up to the comma after it, or the line's end
+    if (pos == line.size()) break;
+    pos = PassOver(line, pos);
+    if (pos == line.size()) {
+      fields_.emplace_back();  // a comma that ends the line
+      break;
     }
+    pos = PassOverBlanks(line, pos);
   }
   return fields_;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -10,20 +11,64 @@
 
 namespace tavrin {
 
+#if TAVRIN_SSE2
+namespace encoder_detail {
+
+inline __m128i LoadUnits(TextView text, std::size_t at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+}
+
+// The units of `units` that are ASCII, a bit for each byte.
+inline unsigned AsciiMask(__m128i units) {
+  const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())));
+}
+
+// Four units, from `at` on, as their bytes at `p`, when they are ASCII.
+inline bool CopyFourAscii(TextView text, std::size_t at, char* p) {
+  const __m128i units = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text.data() + at));
+  if ((AsciiMask(units) & 0xFF) != 0xFF) return false;
+  const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(units, units));
+  std::memcpy(p, &bytes, 4);
+  return true;
+}
+
+}  // namespace encoder_detail
+#endif
+
 // Copies the ASCII units of `text` from `i` up to `end` at `p` as their bytes, which they are
-// in UTF-8 and in every code page that is encoded by table, eight at a time where the
-// processor allows; stops at the first other unit. Returns the end of what it wrote.
+// in UTF-8 and in every code page that is encoded by table; stops at the first other unit.
+// Returns the end of what it wrote. Where the processor allows, eight units at a time, and the
+// units short of eight by a last step that overlaps what is written (or, in a text of four to
+// seven units, two steps of four), since nearly every value is short and of varying length.
 inline char* CopyAscii(TextView text, std::size_t& i, std::size_t end, char* p) {
 #if TAVRIN_SSE2
-  const __m128i not_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
-  const __m128i zero = _mm_setzero_si128();
-  while (end - i >= 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    const __m128i high = _mm_and_si128(units, not_ascii);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero)) != 0xFFFF) break;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(units, units));
-    p += 8;
-    i += 8;
+  using namespace encoder_detail;
+  const std::size_t first = i;
+  bool ascii = true;
+  while (ascii && end - i >= 8) {
+    const __m128i units = LoadUnits(text, i);
+    ascii = AsciiMask(units) == 0xFFFF;
+    if (ascii) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(units, units));
+      p += 8;
+      i += 8;
+    }
+  }
+  const std::size_t left = end - i;
+  if (ascii && left > 0) {
+    if (i - first >= 8) {
+      const __m128i units = LoadUnits(text, end - 8);
+      if (AsciiMask(units) == 0xFFFF) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + left - 8), _mm_packus_epi16(units, units));
+        i = end;
+        return p + left;
+      }
+    } else if (left >= 4 && CopyFourAscii(text, i, p) &&
+               CopyFourAscii(text, end - 4, p + left - 4)) {
+      i = end;
+      return p + left;
+    }
   }
 #endif
   while (i < end && text[i] < 0x80) *p++ = static_cast<char>(text[i++]);

@@ -10,26 +10,6 @@
 namespace tavrin {
 namespace {
 
-// Widens the ASCII bytes at the start of `data`, sixteen at a time, while sixteen more are
-// left; returns how many it widened. The caller's loop takes the rest.
-std::size_t WidenAscii(const std::uint8_t* data, std::size_t length, char16_t* target) {
-  std::size_t i = 0;
-#if TAVRIN_SSE2
-  const __m128i zero = _mm_setzero_si128();
-  for (; length - i >= 16; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    if (_mm_movemask_epi8(bytes) != 0) break;  // a byte from 0x80 up
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_unpacklo_epi8(bytes, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i + 8), _mm_unpackhi_epi8(bytes, zero));
-  }
-#else
-  (void)data;
-  (void)length;
-  (void)target;
-#endif
-  return i;
-}
-
 // Decodes UTF-8 into `target`, which has room for a unit a byte; returns the units written.
 // Ill-formed sequences become U+FFFD or, when `strict`, stop it with `well_formed` false.
 std::size_t DecodeUtf8(std::string_view bytes, bool strict, char16_t* target, bool& well_formed) {
@@ -39,7 +19,7 @@ std::size_t DecodeUtf8(std::string_view bytes, bool strict, char16_t* target, bo
   std::size_t i = 0;
   well_formed = true;
   while (i < length) {
-    const std::size_t ascii = WidenAscii(data + i, length - i, target);
+    const std::size_t ascii = WidenAscii(bytes.substr(i), target);
     i += ascii;
     target += ascii;
     // The ASCII bytes short of sixteen, or before the next character of more bytes.
@@ -65,6 +45,23 @@ std::size_t DecodeUtf8(std::string_view bytes, bool strict, char16_t* target, bo
 }
 
 }  // namespace
+
+std::size_t WidenAscii(std::string_view bytes, char16_t* target) {
+  std::size_t i = 0;
+#if TAVRIN_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  for (; bytes.size() - i >= 16; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+    if (_mm_movemask_epi8(chunk) != 0) break;  // a byte from 0x80 up
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_unpacklo_epi8(chunk, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i + 8), _mm_unpackhi_epi8(chunk, zero));
+  }
+#else
+  (void)bytes;
+  (void)target;
+#endif
+  return i;
+}
 
 bool AppendUtf8(std::string_view bytes, bool strict, Text& out) {
   const std::size_t start = out.size();

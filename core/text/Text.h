@@ -24,6 +24,10 @@ bool AppendUtf8(std::string_view bytes, bool strict, Text& out);
 // string's growing for each.
 std::size_t WriteUtf8(std::string_view bytes, char16_t* target);
 
+// Widens the ASCII bytes at the start of `bytes` to units at `target`, sixteen at a time while
+// sixteen more are left, and returns how many it widened; the caller's loop takes the rest.
+std::size_t WidenAscii(std::string_view bytes, char16_t* target);
+
 // Converts well-formed or ill-formed UTF-8 to UTF-16; ill-formed sequences become U+FFFD.
 Text Utf8ToUtf16(std::string_view utf8);
 

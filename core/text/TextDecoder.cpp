@@ -2,6 +2,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <bit>
 
 #include "Error.h"
@@ -191,6 +192,10 @@ void TextDecoder::BuildByteTable() {
     if (U_FAILURE(status) || units != 1) return;  // ICU keeps the code page then
     table_.unit_of[byte] = target[0];
   }
+  table_.ascii_as_is = true;
+  for (char16_t byte = 0; byte < 0x80; ++byte) {
+    table_.ascii_as_is = table_.ascii_as_is && table_.unit_of[byte] == byte;
+  }
   // The bytes it does not map, which ICU replaces: refused when ICU is asked to stop at them.
   UErrorCode status = U_ZERO_ERROR;
   ucnv_setToUCallBack(converter_.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
@@ -265,8 +270,14 @@ void TextDecoder::AppendWhole(std::string_view bytes, Text& out) {
 void TextDecoder::AppendSingleBytes(std::string_view bytes, Text& out) {
   const std::size_t start = out.size();
   out.resize(start + bytes.size());
-  char16_t* target = out.data() + start;
-  for (const char byte : bytes) *target++ = table_.unit_of[static_cast<unsigned char>(byte)];
+  char16_t* const target = out.data() + start;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    if (table_.ascii_as_is) pos += WidenAscii(bytes.substr(pos), target + pos);
+    // A stretch that holds another byte, or the last bytes, through the table.
+    const std::size_t stop = std::min(bytes.size(), pos + 16);
+    for (; pos < stop; ++pos) target[pos] = table_.unit_of[static_cast<unsigned char>(bytes[pos])];
+  }
   if (!table_.any_unmapped || !damage_.recording) return;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (table_.unmapped[static_cast<unsigned char>(bytes[i])]) {

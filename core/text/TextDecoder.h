@@ -73,6 +73,7 @@ class TextDecoder {
     std::array<char16_t, 256> unit_of{};
     std::array<bool, 256> unmapped{};  // the bytes the code page does not map
     bool any_unmapped = false;
+    bool ascii_as_is = false;  // every ASCII byte is its own unit
   };
   // What reads a line of kUtf8Lines that is not UTF-8.
   struct Fallback {

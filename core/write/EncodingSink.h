@@ -44,15 +44,27 @@ class EncodingSink {
       TaggedFieldInParts(tag, value);
       return;
     }
-    // A single-byte code page writes a byte for each unit it writes.
-    const std::size_t units = utf8_ ? value.size() : encoder_.WrittenUnits(value);
     char* end = Room(tag.size() + kMostLengthDigits + 3 + value.size() * per_unit_);
     *end++ = '<';
     end = PutTag(tag, end);
     *end++ = ':';
-    end = PutLength(units, end);
+    if (utf8_) {
+      end = PutLength(value.size(), end);
+      *end++ = '>';
+      used_ = static_cast<std::size_t>(PutText(value, end) - buffer_.data());
+      return;
+    }
+    // A single-byte code page writes a byte for each unit it writes, so the value's bytes are
+    // its length: the value is written first, where a length of its size would put it, and
+    // moved in the rare case that its bytes need another number of digits.
+    const std::size_t digits = DigitCount(value.size());
+    char* const value_start = end + digits + 1;
+    const auto bytes = static_cast<std::size_t>(PutText(value, value_start) - value_start);
+    const std::size_t bytes_digits = DigitCount(bytes);
+    if (bytes_digits != digits) std::memmove(end + bytes_digits + 1, value_start, bytes);
+    end = PutLength(bytes, end);
     *end++ = '>';
-    used_ = static_cast<std::size_t>(PutText(value, end) - buffer_.data());
+    used_ = static_cast<std::size_t>(end + bytes - buffer_.data());
   }
 
   // Bytes as they are, such as a byte-order mark.
@@ -92,6 +104,12 @@ class EncodingSink {
       std::memcpy(out, tag.data(), size);
     }
     return out + size;
+  }
+
+  static std::size_t DigitCount(std::size_t number) {
+    std::size_t digits = 1;
+    for (; number >= 10; number /= 10) ++digits;
+    return digits;
   }
 
   // The length digits at `out`; nearly every field is shorter than ten units.

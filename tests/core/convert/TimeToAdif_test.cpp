@@ -42,6 +42,8 @@ TEST(TimeToAdif, GivesFourDigitsExactlyForFiveCodeUnitInputs) {
                             {u"10:15:30", u"101530"},
                             {u"10:15", u"1015"},
                             {u"23:59:59", u"235959"},
+                            {u"20:00:00", u"200000"},
+                            {u"19:59:59", u"195959"},
                             {u"00:00", u"0000"},
                             {u"9:15", u"091500"},  // four code units
                             {u"9:15:07", u"091507"},
@@ -84,9 +86,10 @@ TEST(TimeToAdif, ReadsLeadingOrTrailingDesignators) {
 }
 
 TEST(TimeToAdif, RejectsWhatIsNoTimeQuotingTheInput) {
-  ExpectNoTimes(kEnglish, {u"24:00", u"10:60", u"10:15:60", u"10:15:30Z", u"10:15:", u":15",
-                           u"10.15", u"", u" ", u"10000", u"10:15:30:00", u"1 0:15", u"10\t:15",
-                           u"-1:15", u"+1:15", u"\uFF11\uFF10:15"});
+  ExpectNoTimes(kEnglish,
+                {u"24:00", u"24:00:00", u"30:00:00", u"23:60:00", u"10:60", u"10:15:60",
+                 u"10:15:30Z", u"10:15:", u":15", u"10.15", u"", u" ", u"10000", u"10:15:30:00",
+                 u"1 0:15", u"10\t:15", u"-1:15", u"+1:15", u"\uFF11\uFF10:15"});
 }
 
 TEST(TimeToAdif, AcceptsTheLocaleSeparatorsBesideColonAndFullStop) {

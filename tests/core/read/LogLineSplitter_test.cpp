@@ -60,6 +60,20 @@ TEST(LogLineSplitter, FindsACommaWhereverItStandsInALongLine) {
   }
 }
 
+TEST(LogLineSplitter, ShortFieldsOfEveryLengthSplitWhole) {
+  // The line's last units are looked at together, and a comma before the field is left out.
+  for (std::size_t a = 0; a <= 9; ++a) {
+    for (std::size_t b = 0; b <= 9; ++b) {
+      for (std::size_t c = 0; c <= 9; ++c) {
+        const std::vector<Text> expected{Text(a, u'x'), Text(b, u'y'), Text(c, u'z')};
+        ASSERT_EQ(test::SplitFields(expected[0] + u"," + expected[1] + u"," + expected[2]),
+                  expected)
+            << a << " " << b << " " << c;
+      }
+    }
+  }
+}
+
 TEST(LogLineSplitter, WsjtxLineWithBlanksKeepsCommentAndName) {
   const std::vector<Text> fields = test::SplitFields(
       u"2020-08-09,10:20:00,2020-08-09,10:21:00,N0CALL,FN42,7.047500,FT4,+02,-05,,tnx QSO,Anna");

@@ -115,7 +115,8 @@ std::string IcuUtf8(TextView text) {
 
 TEST(EncodeUtf8, EncodesEveryUnitWhereverItStandsInARunOfAscii) {
   // ASCII is copied several units at a time; anything else may stand at any place in a run.
-  const Text others[] = {u"\u00E9",
+  const Text others[] = {u"",  // ASCII alone, a and ~ side by side in every step
+                         u"\u00E9",
                          u"\u0080",
                          u"\u07FF",
                          u"\u8000",
@@ -131,6 +132,37 @@ TEST(EncodeUtf8, EncodesEveryUnitWhereverItStandsInARunOfAscii) {
         std::string bytes(3 * text.size(), '\0');
         bytes.resize(static_cast<std::size_t>(EncodeUtf8(text, bytes.data()) - bytes.data()));
         ASSERT_EQ(bytes, IcuUtf8(text)) << ::testing::PrintToString(Utf16ToUtf8(text));
+      }
+    }
+  }
+}
+
+TEST(CodePageEncoder, EncodesByTableEveryUnitWhereverItStandsInARunOfAscii) {
+  // As in UTF-8, ASCII is copied several units at a time, with steps that overlap at the end.
+  const struct {
+    const char* code_page;
+    Text other;
+    std::string bytes;
+  } cases[] = {
+      {"windows-1252", u"", ""},
+      {"windows-1252", u"\u00E9", "\xE9"},
+      {"windows-1252", u"\u20AC", "\x80"},
+      {"windows-1252", u"\u0151", "o"},
+      {"windows-1252", u"\u0416", "?"},
+      {"windows-1252", u"\U0001F600", "?"},
+      {"windows-1252", Text(1, char16_t(0xDC00)), "?"},
+      {"us-ascii", u"\u00E9", "e"},
+  };
+  for (const auto& c : cases) {
+    const CodePageEncoder encoder{CodePage(c.code_page)};
+    for (std::size_t length = 0; length <= 40; ++length) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        const Text text = Text(at, u'a') + c.other + Text(length - at, u'~');
+        std::string bytes(encoder.DirectBytesPerUnit() * text.size(), '\0');
+        bytes.resize(
+            static_cast<std::size_t>(encoder.EncodeInto(text, bytes.data()) - bytes.data()));
+        ASSERT_EQ(bytes, std::string(at, 'a') + c.bytes + std::string(length - at, '~'))
+            << c.code_page << " " << ::testing::PrintToString(Utf16ToUtf8(text));
       }
     }
   }

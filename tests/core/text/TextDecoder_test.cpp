@@ -63,6 +63,30 @@ TEST(TextDecoder, AnySlicingGivesTheWholeDecoding) {
   }
 }
 
+TEST(TextDecoder, ByTableEveryByteWhereverItStandsInARunOfAscii) {
+  // ASCII is widened several bytes at a time; any other byte may stand at any place in a run.
+  const struct {
+    const char* code_page;
+    std::string byte;
+    Text unit;
+  } cases[] = {
+      {"windows-1251", "", u""},
+      {"windows-1251", "\xC6", u"\u0416"},
+      {"windows-1252", "\xE9", u"\u00E9"},
+      {"windows-1252", "\x80", u"\u20AC"},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        const std::string bytes = std::string(at, 'a') + c.byte + std::string(length - at, '~');
+        ASSERT_EQ(DecodeInSlices(Kind::kCodePage, CodePage(c.code_page), bytes, bytes.size() + 1),
+                  Text(at, u'a') + c.unit + Text(length - at, u'~'))
+            << c.code_page << " " << bytes;
+      }
+    }
+  }
+}
+
 // A line that is not UTF-8 is read by the fallback, and where it starts in all of the text is
 // told, whatever the slices: the legacy code page of the user's UTF-8, the code page the user
 // named where it is not UTF-8, or else U+FFFD for each ill-formed sequence.

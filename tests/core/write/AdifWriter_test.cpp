@@ -133,5 +133,23 @@ TEST(AdifWriter, EncodesInTheCodePageWithLengthsOfTheUtf16Text) {
   EXPECT_NE(in_utf8.find("<comment:7>Ж Erdős<eor>"), std::string::npos);
 }
 
+TEST(AdifWriter, ASingleByteCodePageLengthCountsTheBytesWrittenWhateverTheirDigits) {
+  // A character beyond the Basic Multilingual Plane is two units and one "?": ten units can
+  // give nine bytes, a length of one digit fewer.
+  const struct {
+    Text comment;
+    std::string field;
+  } cases[] = {
+      {u"12345678\U0001F600", "<comment:9>12345678?<eor>"},
+      {u"123456789\U0001F600", "<comment:10>123456789?<eor>"},
+      {u"1234567\U0001F600", "<comment:8>1234567?<eor>"},
+      {u"123456789", "<comment:9>123456789<eor>"},
+  };
+  for (const auto& c : cases) {
+    const QsoTable table = test::TableOfRows({With(kTypicalRow, kComment, c.comment)});
+    EXPECT_NE(AdifOf(table, Windows1252()).find(c.field), std::string::npos) << c.field;
+  }
+}
+
 }  // namespace
 }  // namespace tavrin
