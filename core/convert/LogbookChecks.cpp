@@ -1,5 +1,9 @@
 #include "convert/LogbookChecks.h"
 
+#include <bit>
+#include <compare>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "convert/AdifNumber.h"
@@ -10,23 +14,35 @@
 namespace tavrin {
 namespace {
 
-TextView Digits(const AdifDate& date) { return {date.data(), date.size()}; }
-
-// ADIF's QSO_DATE begins with the first day of 1930.
-bool BeforeEarliestYear(const AdifDate& date) { return Digits(date).substr(0, 4) < u"1930"; }
-
-// True when the QSO, in ADIF's digits, ends before it starts; a time of four digits is that
-// minute's start.
-bool EndsBeforeItStarts(const QsoToAdif& record) {
-  const TextView date_on = Digits(record.qso_date());
-  const TextView date_off = Digits(record.qso_date_off());
-  if (date_off != date_on) return date_off < date_on;
-  const auto seconds = [](TextView time) { return time.size() > 4 ? time.substr(4) : u"00"; };
-  const TextView on = record.time_on();
-  const TextView off = record.time_off();
-  if (off.substr(0, 4) != on.substr(0, 4)) return off.substr(0, 4) < on.substr(0, 4);
-  return seconds(off) < seconds(on);
+// `count` ADIF digits (at most four) as one number that orders as the texts do. A digit's unit
+// is below 0x100, so the units read as one number, with the first one highest, compare as the
+// texts.
+std::uint64_t Ordered(const char16_t* digits, std::size_t count) {
+  std::uint64_t units = 0;
+  std::memcpy(&units, digits, count * sizeof(char16_t));
+  if constexpr (std::endian::native == std::endian::little) units = __builtin_bswap64(units);
+  return units;
 }
+
+// When a QSO starts or ends, as numbers that compare as the moments do: the year, the month and
+// day, the hour and minute, the second. A time of four digits is its minute's start.
+struct Moment {
+  std::uint64_t year;
+  std::uint64_t day;
+  std::uint64_t minute;
+  std::uint64_t second;
+  auto operator<=>(const Moment&) const = default;
+};
+
+Moment MomentOf(const AdifDate& date, TextView time) {
+  constexpr char16_t kNoSeconds[] = u"00";
+  const char16_t* const seconds = time.size() > 4 ? time.data() + 4 : kNoSeconds;
+  return {Ordered(date.data(), 4), Ordered(date.data() + 4, 4), Ordered(time.data(), 4),
+          Ordered(seconds, 2)};
+}
+
+// ADIF's QSO_DATE begins with 1930.
+const std::uint64_t kEarliestYear = Ordered(u"1930", 4);
 
 // Why a logbook refuses the number: no ADIF number, or a frequency not above zero; an empty
 // value is not looked at.
@@ -59,12 +75,14 @@ void LogbookChecks::Check(const QsoCells& cells, const QsoToAdif& record, char16
     }
   };
   if (cells[kCallsign].empty()) refuse(Refusal::kNoCall);
-  if (BeforeEarliestYear(record.qso_date())) {
+  const Moment start = MomentOf(record.qso_date(), record.time_on());
+  const Moment end = MomentOf(record.qso_date_off(), record.time_off());
+  if (start.year < kEarliestYear) {
     refuse(Refusal::kBefore1930, kDateOn, cells[kDateOn]);
-  } else if (BeforeEarliestYear(record.qso_date_off())) {
+  } else if (end.year < kEarliestYear) {
     refuse(Refusal::kBefore1930, kDateOff, cells[kDateOff]);
   }
-  if (EndsBeforeItStarts(record)) refuse(Refusal::kEndsBeforeStart);
+  if (end < start) refuse(Refusal::kEndsBeforeStart);
   if (cells[kFreq].empty()) {
     refuse(Refusal::kNoFrequency);
   } else if (record.band().empty()) {

@@ -83,7 +83,9 @@ struct CodePageEncoder::Impl {
   void ForEachMissing(TextView text, Missing missing) const {
     std::size_t i = 0;
     while (i < text.size()) {
-      if (text[i] < 0x80 && ascii_encodable) {
+      // A single-byte code page's table tells at once, beside ASCII.
+      if ((text[i] < 0x80 && ascii_encodable) ||
+          (!byte_of.empty() && byte_of[text[i]] != kNoByte)) {
         ++i;
         continue;
       }
