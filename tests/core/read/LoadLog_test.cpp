@@ -122,7 +122,7 @@ TEST(LoadLog, ANewLoadReplacesEveryRowOfTheOldOne) {
       std::vector<Text>{u"1,2,3,4,5,6,7,8,9,10,11,12,13,SAT,15,16,17",
                         u"1,2,3,4,5,6,7,8,9,10,11,12,13,SAT,15,16,17", u"a,b,c,d,e", u"x,y"},
       table);
-  ASSERT_EQ(table.Cell(1, 16), u"17");
+  ASSERT_EQ(table.Cell(1, kFreqRx), u"17");
   test::LoadLines(std::vector<Text>{u"", u",second,,,", u"   "}, table);
   EXPECT_EQ(table.RowCount(), 1);
   EXPECT_EQ(table.ColCount(), 13);
