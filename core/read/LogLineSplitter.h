@@ -22,10 +22,13 @@ class LogLineSplitter {
   // `line` lives.
   const std::vector<TextView>& Split(TextView line);
 
- private:
-  static TextView Field(TextView line, std::size_t& pos);
+  // The union of the bits of every unit of the line split last (UnitsUnion), found as its
+  // commas were looked for.
+  char16_t UnitsUnion() const { return units_union_; }
 
+ private:
   std::vector<TextView> fields_;
+  char16_t units_union_ = 0;
 };
 
 }  // namespace tavrin

@@ -35,7 +35,7 @@ bool LogQsos::NextColumns(const std::vector<TextView>*& columns, int& line) {
       continue;
     }
     columns = &to_columns_.Columns(text, fields);
-    line_text_ = text;
+    units_union_ = splitter_.UnitsUnion();
     line = line_number_;
     ++qsos_;
     more_fields_ = to_columns_.joined();

@@ -32,7 +32,7 @@ class LogQsos : public QsoSource {
   const Finding* MoreFields() const override {
     return more_fields_ ? &more_fields_found_ : nullptr;
   }
-  char16_t UnitsUnion() const override { return tavrin::UnitsUnion(line_text_); }
+  char16_t UnitsUnion() const override { return units_union_; }
 
  private:
   NoQsoLinesError::Holds WhatTheLogHolds() const;
@@ -45,7 +45,7 @@ class LogQsos : public QsoSource {
   Findings* found_;
   LogLineSplitter splitter_;
   FieldsToColumns to_columns_;
-  TextView line_text_;  // of the QSO handed out last
+  char16_t units_union_ = 0;  // of the line of the QSO handed out last
   int line_number_ = 0;
   int qsos_ = 0;
   std::size_t damage_reported_ = 0;

@@ -23,6 +23,8 @@ namespace tavrin::test {
 inline std::vector<Text> SplitFields(TextView line) {
   LogLineSplitter splitter;
   const std::vector<TextView>& fields = splitter.Split(line);
+  // The splitter finds the line's union as it looks for its commas.
+  if (splitter.UnitsUnion() != UnitsUnion(line)) return {u"the union of the line is wrong"};
   return std::vector<Text>(fields.begin(), fields.end());
 }
 
