@@ -94,34 +94,38 @@ void LogbookChecks::Check(const QsoCells& cells, const QsoToAdif& record, char16
   check_number(kTxPwr, record.power());
   // Nearly every QSO: looking at each of its characters would cost more than all the rest.
   if (!encoder_.HoldsAsIs(units_union)) {
-    CheckCharacters(cells, {.kind = FindingKind::kRefused, .line = line, .row = row}, found);
+    CheckCharacters(cells, row, line, found);
   }
 }
 
 // The characters written as "?", and those written as their nearest letters, of the text
 // columns the record writes as they are; the newer ones only in their layout.
-void LogbookChecks::CheckCharacters(const QsoCells& cells, const Finding& at,
+void LogbookChecks::CheckCharacters(const QsoCells& cells, int row, int line,
                                     Findings& found) const {
   const std::size_t last = IsPropModeInPlace(cells) ? cells.size() - 1 : std::size_t{kName};
-  Finding unheld = at;
-  unheld.kind = FindingKind::kUnheld;
-  unheld.value = code_page_name_;
-  Finding nearest = unheld;
-  nearest.kind = FindingKind::kNearestLetters;
+  CodePageEncoder::Changes changed;
+  std::uint32_t unheld_columns = 0;
+  std::uint32_t nearest_columns = 0;
   for (std::size_t col = kCallsign; col <= last; ++col) {
     const auto bit = std::uint32_t{1} << col;
     const CodePageEncoder::Changes changes = encoder_.Changed(cells[col]);
-    if (changes.unheld > 0) {
-      unheld.count += changes.unheld;
-      unheld.columns |= bit;
-    }
-    if (changes.nearest > 0) {
-      nearest.count += changes.nearest;
-      nearest.columns |= bit;
-    }
+    changed.unheld += changes.unheld;
+    changed.nearest += changes.nearest;
+    unheld_columns |= changes.unheld > 0 ? bit : 0;
+    nearest_columns |= changes.nearest > 0 ? bit : 0;
   }
-  if (unheld.count > 0) found.Add(unheld);
-  if (nearest.count > 0) found.Add(nearest);
+  // Made only where there is one: most lines looked at hold characters the code page has.
+  const auto add = [&](FindingKind kind, std::size_t count, std::uint32_t columns) {
+    if (count == 0) return;
+    found.Add({.kind = kind,
+               .line = line,
+               .row = row,
+               .count = count,
+               .columns = columns,
+               .value = code_page_name_});
+  };
+  add(FindingKind::kUnheld, changed.unheld, unheld_columns);
+  add(FindingKind::kNearestLetters, changed.nearest, nearest_columns);
 }
 
 }  // namespace tavrin

@@ -27,7 +27,7 @@ class LogbookChecks {
              int line, Findings& found) const;
 
  private:
-  void CheckCharacters(const QsoCells& cells, const Finding& at, Findings& found) const;
+  void CheckCharacters(const QsoCells& cells, int row, int line, Findings& found) const;
 
   CodePageEncoder encoder_;
   Text code_page_name_;
