@@ -41,6 +41,8 @@ std::u16string NoQsoLinesError::Content() const {
       return u"holds blank lines only";
     case Holds::kNulsOnly:
       return u"holds NUL bytes only";
+    case Holds::kCutShortOnly:
+      return u"holds only a line cut short";
     case Holds::kNoLines:
       break;
   }

@@ -59,11 +59,12 @@ class NothingToConvertError : public Error {
 };
 
 // "List index out of bounds (0)": a log in which no line gives a field. Content() says, in
-// plain words, what the log holds instead: "has no lines", "holds blank lines only" or
-// "holds NUL bytes only".
+// plain words, what the log holds instead: "has no lines", "holds blank lines only", "holds
+// NUL bytes only" or, where its one line with text ends cut short, "holds only a line cut
+// short".
 class NoQsoLinesError : public Error {
  public:
-  enum class Holds { kNoLines, kBlankLines, kNulsOnly };
+  enum class Holds { kNoLines, kBlankLines, kNulsOnly, kCutShortOnly };
   explicit NoQsoLinesError(Holds holds = Holds::kNoLines);
 
   Holds holds() const noexcept { return holds_; }

@@ -32,6 +32,7 @@ bool LogQsos::NextColumns(const std::vector<TextView>*& columns, int& line) {
     if (fields.empty()) continue;
     if (!reader_.LineEnded() && fields.size() < kClassicFields) {
       Report({.kind = FindingKind::kCutShort, .line = line_number_});
+      cut_short_ = true;
       continue;
     }
     columns = &to_columns_.Columns(text, fields);
@@ -54,14 +55,16 @@ bool LogQsos::NextColumns(const std::vector<TextView>*& columns, int& line) {
   return false;
 }
 
-// What a log without a QSO holds: NULs only where every line held some.
+// What a log without a QSO holds: NULs only where every line held some; else the last line,
+// cut short, where it was its one line with text.
 NoQsoLinesError::Holds LogQsos::WhatTheLogHolds() const {
   using Holds = NoQsoLinesError::Holds;
   if (line_number_ == 0) return Holds::kNoLines;
   const std::vector<DamagedLine>& damaged = reader_.DamagedLines();
   const auto with_nuls = std::count_if(damaged.begin(), damaged.end(),
                                        [](const DamagedLine& line) { return line.nuls > 0; });
-  return with_nuls == line_number_ ? Holds::kNulsOnly : Holds::kBlankLines;
+  if (with_nuls == line_number_) return Holds::kNulsOnly;
+  return cut_short_ ? Holds::kCutShortOnly : Holds::kBlankLines;
 }
 
 bool LogQsos::Next(QsoCells& cells, int& line) {

@@ -47,6 +47,7 @@ class LogQsos : public QsoSource {
   FieldsToColumns to_columns_;
   char16_t units_union_ = 0;  // of the line of the QSO handed out last
   int line_number_ = 0;
+  bool cut_short_ = false;  // a last line cut short was left out
   int qsos_ = 0;
   std::size_t damage_reported_ = 0;
   UndecodedReading reading_;

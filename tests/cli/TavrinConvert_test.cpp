@@ -375,6 +375,7 @@ TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
   test::WriteBytes(root_ / "empty-fields.log", ",,,\n , \n");
   test::WriteBytes(root_ / "empty.log", "");
   test::WriteBytes(root_ / "blank.log", "\r\n \t \r\n\n");
+  test::WriteBytes(root_ / "cut.log", "\r\n2024-01-05,10:15:00,2024-01-05,10:16:00,K1ABC,FN4");
   fs::create_directory(root_ / "folder");
   const struct {
     std::vector<std::string> args;
@@ -391,6 +392,11 @@ TEST_F(TavrinConvert, FailuresOfInputAndOutputExitWithOne) {
       {{"../blank.log"},
        "tavrin-convert: ../blank.log: " + test::kNoQsoLines +
            " (the log holds blank lines only).\n"},
+      {{"../cut.log"},
+       "tavrin-convert: ../cut.log: line 2 is cut short and left out; a log being written or a "
+       "crash leaves it.\n"
+       "tavrin-convert: ../cut.log: " +
+           test::kNoQsoLines + " (the log holds only a line cut short).\n"},
       {{"--check", "../empty-fields.log"}, "tavrin-convert: " + test::kNothingToConvert + ".\n"},
       {{"-o", "../no/out.adi", "../wsjtx.log"},
        "tavrin-convert: " +
