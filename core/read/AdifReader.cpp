@@ -217,6 +217,7 @@ void AdifReader::StartRecord(std::size_t at) {
 // Names the record being read as not read, and forgets it.
 void AdifReader::Damaged(TextView reason) {
   if (in_record_ && !in_header_) unread_.push_back({record_line_, Text(reason)});
+  field_bytes_.clear();
   in_record_ = false;
   in_header_ = false;
 }
@@ -417,6 +418,7 @@ bool AdifReader::Next(const std::vector<AdifField>*& fields, int& line) {
     pos_ = at + 1;
     if (EqualsIgnoringAsciiCase(name, "eoh")) {
       if (in_header_) {
+        field_bytes_.clear();
         in_header_ = false;
         in_record_ = false;
       }
