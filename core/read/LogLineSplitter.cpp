@@ -28,14 +28,11 @@ class UnitsSeen {
 #endif
 
   char16_t Union() const {
-    char16_t all = one_by_one_;
 #if TAVRIN_SSE2
-    __m128i units = _mm_or_si128(wide_, _mm_srli_si128(wide_, 8));
-    units = _mm_or_si128(units, _mm_srli_si128(units, 4));
-    units = _mm_or_si128(units, _mm_srli_si128(units, 2));
-    all |= static_cast<char16_t>(_mm_cvtsi128_si32(units) & 0xFFFF);
+    return one_by_one_ | UnionOfLanes(wide_);
+#else
+    return one_by_one_;
 #endif
-    return all;
   }
 
  private:

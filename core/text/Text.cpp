@@ -101,7 +101,7 @@ char16_t LongUnitsUnion(TextView text) {
   std::size_t i = 0;
   char16_t all = 0;
 #if TAVRIN_SSE2
-  // Sixteen units at a time, and the last eight over again: a log's lines are looked at whole.
+  // Sixteen units at a time, and the last eight over again.
   const auto load = [&](std::size_t at) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
   };
@@ -111,10 +111,7 @@ char16_t LongUnitsUnion(TextView text) {
   }
   if (text.size() - i >= 8) units = _mm_or_si128(units, load(i));
   i = text.size();
-  units = _mm_or_si128(units, _mm_srli_si128(units, 8));
-  units = _mm_or_si128(units, _mm_srli_si128(units, 4));
-  units = _mm_or_si128(units, _mm_srli_si128(units, 2));
-  all = static_cast<char16_t>(_mm_cvtsi128_si32(units) & 0xFFFF);
+  all = UnionOfLanes(units);
 #endif
   for (; i < text.size(); ++i) all |= text[i];
   return all;

@@ -30,15 +30,10 @@ void EncodingSink::TaggedFieldInParts(std::string_view tag, TextView value) {
     encoded_.clear();
     encoder_.Append(value, encoded_);
   }
-  char digits[kMostLengthDigits];
   const std::size_t units =
       !direct_ ? encoded_.size() : (utf8_ ? value.size() : encoder_.WrittenUnits(value));
-  const char* first = WriteDigitsBefore(digits + kMostLengthDigits, units);
-  Ascii("<");
-  Ascii(tag);
-  Ascii(":");
-  Ascii(std::string_view(first, static_cast<std::size_t>(digits + kMostLengthDigits - first)));
-  Ascii(">");
+  char* const end = PutHead(tag, units, Room(tag.size() + kMostLengthDigits + 3));
+  used_ = static_cast<std::size_t>(end - buffer_.data());
   PutTextInChunks(value);
 }
 

@@ -44,26 +44,19 @@ class EncodingSink {
       TaggedFieldInParts(tag, value);
       return;
     }
-    char* end = Room(tag.size() + kMostLengthDigits + 3 + value.size() * per_unit_);
-    *end++ = '<';
-    end = PutTag(tag, end);
-    *end++ = ':';
+    char* const out = Room(tag.size() + kMostLengthDigits + 3 + value.size() * per_unit_);
     if (utf8_) {
-      end = PutLength(value.size(), end);
-      *end++ = '>';
-      used_ = static_cast<std::size_t>(PutText(value, end) - buffer_.data());
+      used_ = static_cast<std::size_t>(PutText(value, PutHead(tag, value.size(), out)) -
+                                       buffer_.data());
       return;
     }
     // A single-byte code page writes a byte for each unit it writes, so the value's bytes are
     // its length: the value is written first, where a length of its size would put it, and
     // moved in the rare case that its bytes need another number of digits.
-    const std::size_t digits = DigitCount(value.size());
-    char* const value_start = end + digits + 1;
+    char* const value_start = out + tag.size() + DigitCount(value.size()) + 3;
     const auto bytes = static_cast<std::size_t>(PutText(value, value_start) - value_start);
-    const std::size_t bytes_digits = DigitCount(bytes);
-    if (bytes_digits != digits) std::memmove(end + bytes_digits + 1, value_start, bytes);
-    end = PutLength(bytes, end);
-    *end++ = '>';
+    char* const end = PutHead(tag, bytes, out);
+    if (end != value_start) std::memmove(end, value_start, bytes);
     used_ = static_cast<std::size_t>(end + bytes - buffer_.data());
   }
 
@@ -112,17 +105,16 @@ class EncodingSink {
     return digits;
   }
 
-  // The length digits at `out`; nearly every field is shorter than ten units.
-  static char* PutLength(std::size_t units, char* out) {
-    if (units < 10) {
-      WriteDigits(out, units, 1);
-      return out + 1;
-    }
-    char digits[kMostLengthDigits];
-    const char* first = WriteDigitsBefore(digits + kMostLengthDigits, units);
-    const auto count = static_cast<std::size_t>(digits + kMostLengthDigits - first);
-    std::memcpy(out, first, count);
-    return out + count;
+  // "<tag:length>" at `out`; returns its end.
+  static char* PutHead(std::string_view tag, std::size_t length, char* out) {
+    *out++ = '<';
+    out = PutTag(tag, out);
+    *out++ = ':';
+    const std::size_t digits = DigitCount(length);
+    WriteDigits(out, length, static_cast<int>(digits));
+    out += digits;
+    *out++ = '>';
+    return out;
   }
 
   char* PutText(TextView text, char* out) const {
