@@ -110,9 +110,13 @@ class EncodingSink {
     *out++ = '<';
     out = PutTag(tag, out);
     *out++ = ':';
-    const std::size_t digits = DigitCount(length);
-    WriteDigits(out, length, static_cast<int>(digits));
-    out += digits;
+    if (length < 10) {  // nearly every field
+      *out++ = static_cast<char>('0' + length);
+    } else {
+      const std::size_t digits = DigitCount(length);
+      WriteDigits(out, length, static_cast<int>(digits));
+      out += digits;
+    }
     *out++ = '>';
     return out;
   }
